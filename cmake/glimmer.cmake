@@ -11,6 +11,21 @@ function(glimmer_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# glimmer_library(NAME SOURCES a.cpp ... DEPS other_target ... [UMBRELLA engine|game])
+# A static library; headers are included from the repository root ("engine/scene/node.h").
+# UMBRELLA (default engine) adds it to that umbrella target.
+function(glimmer_library name)
+  cmake_parse_arguments(ARG "" "UMBRELLA" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_compile_options(${name} PRIVATE ${GLIMMER_WARNINGS})
+  if(NOT ARG_UMBRELLA)
+    set(ARG_UMBRELLA engine)
+  endif()
+  target_link_libraries(${ARG_UMBRELLA} INTERFACE ${name})
+endfunction()
+
 # glimmer_test(NAME SOURCES a_test.cpp DEPS lib ...): a GoogleTest binary registered with CTest.
 function(glimmer_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
