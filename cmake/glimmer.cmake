@@ -37,5 +37,14 @@ function(glimmer_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "unit;${ARG_LABELS}")
 endfunction()
 
+# glimmer_bench(NAME SOURCES a_bench.cpp DEPS lib ...): a Google Benchmark program (not run by CTest).
+function(glimmer_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE
+    GLIMMER_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GLIMMER_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
 set(GLIMMER_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 include(GoogleTest OPTIONAL)
