@@ -1,0 +1,128 @@
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include "engine/base/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/gl_context.h"
+
+namespace engine {
+namespace {
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+// Mesa's surfaceless platform needs no display server and no device node: llvmpipe renders
+// into memory, so tests and the headless runner work on any machine.
+EGLDisplay openSurfacelessDisplay() {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay) return EGL_NO_DISPLAY;
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height, std::string* error) {
+    if (width <= 0 || height <= 0) {
+        setError(error, "headless context: frame size must be positive");
+        return nullptr;
+    }
+    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!extensions || !std::string(extensions).contains("EGL_MESA_platform_surfaceless")) {
+        setError(error, "headless context: EGL has no surfaceless platform (Mesa's EGL missing?)");
+        return nullptr;
+    }
+    EGLDisplay display = openSurfacelessDisplay();
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+        setError(error, "headless context: cannot initialise the surfaceless EGL display");
+        return nullptr;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        eglTerminate(display);
+        setError(error, "headless context: EGL has no OpenGL ES");
+        return nullptr;
+    }
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE,
+                                    EGL_PBUFFER_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count == 0) {
+        // Surfaceless contexts need no surface type; some drivers list their configs only so.
+        const EGLint anyAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_NONE};
+        if (!eglChooseConfig(display, anyAttribs, &config, 1, &count) || count == 0) {
+            eglTerminate(display);
+            setError(error, "headless context: no GLES2 config");
+            return nullptr;
+        }
+    }
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
+    if (context == EGL_NO_CONTEXT) {
+        eglTerminate(display);
+        setError(error, "headless context: cannot create a GLES2 context");
+        return nullptr;
+    }
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        eglDestroyContext(display, context);
+        eglTerminate(display);
+        setError(error, "headless context: cannot make the context current without a surface");
+        return nullptr;
+    }
+    std::unique_ptr<HeadlessContext> ctx(new HeadlessContext());
+    ctx->display_ = display;
+    ctx->context_ = context;
+    if (!ctx->allocate(width, height)) {
+        setError(error, "headless context: cannot allocate the frame buffers");
+        return nullptr;
+    }
+    return ctx;
+}
+
+bool HeadlessContext::allocate(int width, int height) {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (colour_) glDeleteRenderbuffers(1, &colour_);
+    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+    fbo_ = colour_ = depthStencil_ = 0;
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    width_ = width;
+    height_ = height;
+    glViewport(0, 0, width, height);
+    return ok;
+}
+
+HeadlessContext::~HeadlessContext() {
+    if (!display_) return;
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (colour_) glDeleteRenderbuffers(1, &colour_);
+    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display_, context_);
+    // The display is shared by every context of the process; terminating it would pull the
+    // rug from under another live context, and EGL releases it at exit.
+}
+
+void HeadlessContext::makeCurrent() {
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+}
+
+void HeadlessContext::resize(int width, int height) {
+    if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
+    makeCurrent();
+    if (!allocate(width, height)) logError("headless context: cannot resize the frame to %dx%d", width, height);
+}
+
+}  // namespace engine
