@@ -50,6 +50,8 @@ public:
 
 private:
     FileUtils();
+    // First existing candidate (a regular file, or a directory when `directory`), else `name`.
+    std::string resolve(const std::string& name, bool directory) const;
     std::vector<std::string> searchPaths_;
     std::string contentRoot_;
     std::string writablePath_;

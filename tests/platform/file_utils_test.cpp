@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
+#include "temp_dir.h"
+
+using engine::FileUtils;
+
+namespace {
+
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogCapture() {
+        engine::setLogSink([this](engine::LogLevel, const std::string& t) { lines.push_back(t); });
+    }
+    ~LogCapture() { engine::setLogSink({}); }
+};
+
+TEST(FileUtils, ResolvesSearchPathsInOrderThenRootThenName) {
+    TempDir dir;
+    auto& fu = FileUtils::getInstance();
+    dir.put("a/both.txt", "a");
+    dir.put("b/both.txt", "b");
+    dir.put("b/only_b.txt", "b");
+    dir.put("root.txt", "root");
+    dir.put("both.txt", "root");
+    std::filesystem::create_directories(dir.path() + "a/dir_in_a.txt");  // a folder never stands in for a file
+    dir.put("b/dir_in_a.txt", "file");
+    dir.put("abs/abs.txt", "abs");
+    fu.setContentRoot(dir.path() + "");
+
+    fu.setSearchPaths({"a", "b/"});
+    EXPECT_EQ(fu.getSearchPaths()[0], "a/");
+    EXPECT_EQ(fu.fullPathForFilename("both.txt"), dir.path() + "a/both.txt");
+    EXPECT_EQ(fu.fullPathForFilename("only_b.txt"), dir.path() + "b/only_b.txt");
+    EXPECT_EQ(fu.fullPathForFilename("root.txt"), dir.path() + "root.txt");
+    EXPECT_EQ(fu.fullPathForFilename("dir_in_a.txt"), dir.path() + "b/dir_in_a.txt");
+    EXPECT_EQ(fu.fullPathForFilename("nowhere.txt"), "nowhere.txt");
+    EXPECT_EQ(fu.fullPathForFilename(""), "");
+    EXPECT_FALSE(fu.isFileExist("nowhere.txt"));
+    EXPECT_TRUE(fu.isFileExist("only_b.txt"));
+
+    fu.setSearchPaths({"b"});
+    fu.addSearchPath(dir.path() + "abs", true);  // absolute entries are used as they are
+    EXPECT_EQ(fu.fullPathForFilename("both.txt"), dir.path() + "b/both.txt");
+    EXPECT_EQ(fu.fullPathForFilename("abs.txt"), dir.path() + "abs/abs.txt");
+    EXPECT_EQ(fu.getStringFromFile("abs.txt"), "abs");
+
+    fu.setSearchPaths({});
+    EXPECT_EQ(fu.getStringFromFile("both.txt"), "root");
+    EXPECT_EQ(fu.fullPathForFilename(dir.path() + "a/both.txt"), dir.path() + "a/both.txt");
+}
+
+TEST(FileUtils, CountsFilesOfAContentDirectory) {
+    TempDir dir;
+    auto& fu = FileUtils::getInstance();
+    fu.setContentRoot(dir.path());
+    fu.setSearchPaths({"pack"});
+    dir.put("pack/stickers/1.png", "x");
+    dir.put("pack/stickers/2.png", "x");
+    dir.put("pack/stickers/3.png", "x");
+    dir.put("pack/stickers/sub/4.png", "x");  // nested files are not direct entries
+    dir.put("loose/a.png", "x");
+    EXPECT_EQ(fu.listFilesCount("stickers"), 3);
+    EXPECT_EQ(fu.listFilesCount("stickers/"), 3);
+    EXPECT_EQ(fu.listFilesCount("loose"), 1);
+    EXPECT_EQ(fu.listFilesCount("missing"), 0);
+    EXPECT_TRUE(fu.isDirectoryExist("stickers"));
+    EXPECT_FALSE(fu.isDirectoryExist("stickers/1.png"));
+}
+
+TEST(FileUtils, AtomicWriteReplacesWholeAndLeavesNoTempFiles) {
+    TempDir dir;
+    auto& fu = FileUtils::getInstance();
+    std::string target = dir.path() + "save.bin";
+    std::vector<uint8_t> big(200000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7);
+    ASSERT_TRUE(fu.writeDataToFile(big, target));
+    EXPECT_EQ(fu.getDataFromFile(target), big);
+    ASSERT_TRUE(fu.writeStringToFile("short", target));
+    EXPECT_EQ(fu.getStringFromFile(target), "short");
+
+    // A target that cannot be replaced keeps its old state and the temp file is cleaned up.
+    std::filesystem::create_directories(dir.path() + "occupied");
+    {
+        LogCapture log;
+        EXPECT_FALSE(fu.writeStringToFile("x", dir.path() + "occupied"));
+        EXPECT_FALSE(fu.writeStringToFile("x", dir.path() + "no/such/dir/file"));
+        EXPECT_EQ(log.lines.size(), 2u);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "occupied"));
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) {
+        ++entries;
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+    }
+    EXPECT_EQ(entries, 2);
+}
+
+TEST(FileUtils, DirectoriesRemovalAndWritablePath) {
+    TempDir dir;
+    auto& fu = FileUtils::getInstance();
+    std::string nested = dir.path() + "x/y/z";
+    ASSERT_TRUE(fu.createDirectory(nested, 0700));
+    struct stat st{};
+    ASSERT_EQ(::stat(nested.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fu.createDirectory(nested));  // already there
+
+    fu.setWritablePath(dir.path() + "w");
+    EXPECT_EQ(fu.getWritablePath(), dir.path() + "w/");
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "w"));
+
+    std::string f = dir.put("gone.txt", "x");
+    EXPECT_TRUE(fu.removeFile(f));
+    EXPECT_FALSE(fu.removeFile(f));
+    LogCapture log;
+    EXPECT_TRUE(fu.getDataFromFile(f).empty());
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace
