@@ -1,0 +1,244 @@
+#!/usr/bin/env python3
+"""Builds one content file from its job file (written by content_plan.py).
+
+usage: content_build.py JOB.json
+
+Job kinds: picture (SVG, optionally a template filled with parameters, rendered by
+rsvg-convert; .jpg goes through netpbm), sheet (frames packed into one texture plus a plist),
+sound (espeak-ng voice line, sox effect layers or a sox-synthesised melody, encoded by lame),
+layout (JSON checked, then copied) and copy (plists checked, then copied).
+Outputs are written to a temporary name and renamed, so a failed step never leaves a file
+that looks built. External programs get argument lists, never a shell line.
+"""
+
+import base64
+import json
+import os
+import plistlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import content_common as cc  # noqa: E402
+
+RATE = 44100
+
+
+def run(cmd, stdin=None, stdout=None):
+    proc = subprocess.run(cmd, input=stdin, stdout=stdout if stdout else subprocess.PIPE,
+                          stderr=subprocess.PIPE)
+    if proc.returncode != 0:
+        raise RuntimeError("%s failed: %s" % (cmd[0], proc.stderr.decode("utf-8", "replace").strip()))
+    return proc.stdout
+
+
+def svg_text(source, params):
+    with open(source, encoding="utf-8") as f:
+        text = f.read()
+    if params is None:
+        return text
+    return cc.fill_template(text, params, os.path.basename(source))
+
+
+def render_png(svg, out_png, scale=1.0, background=None):
+    cmd = ["rsvg-convert", "--format=png", "-o", out_png]
+    if scale != 1.0:
+        cmd += ["--zoom=%g" % scale]
+    if background:
+        cmd += ["--background-color=" + background]
+    run(cmd, stdin=svg.encode("utf-8"))
+
+
+def build_picture(job, tmp):
+    params = job["params"]
+    scale = float((params or {}).get("scale", 1.0))
+    svg = svg_text(job["source"], params)
+    out = job["out"]
+    if out.lower().endswith(".jpg"):
+        png = os.path.join(tmp, "flat.png")
+        render_png(svg, png, scale, background=(params or {}).get("jpg_background", "white"))
+        ppm = run(["pngtopnm", png])
+        jpg = run(["pnmtojpeg", "--quality=88", "--optimize"], stdin=ppm)
+        with open(tmp_out(out), "wb") as f:
+            f.write(jpg)
+    else:
+        render_png(svg, tmp_out(out), scale)
+
+
+def pack_shelves(sizes, padding, max_width):
+    """Places rectangles left to right in rows, tallest first; returns positions and sheet size."""
+    order = sorted(range(len(sizes)), key=lambda i: (-sizes[i][1], i))
+    pos = [None] * len(sizes)
+    x = y = row_h = width = 0
+    for i in order:
+        w, h = sizes[i]
+        if x > 0 and x + w + padding > max_width:
+            y += row_h + padding
+            x = row_h = 0
+        pos[i] = (x, y)
+        x += w + padding
+        row_h = max(row_h, h)
+        width = max(width, x - padding)
+    return pos, (width, y + row_h)
+
+
+def build_sheet(job, tmp):
+    frames = job["frames"]
+    pngs, sizes = [], []
+    for i, fr in enumerate(frames):
+        png = os.path.join(tmp, "f%d.png" % i)
+        render_png(svg_text(fr["source"], fr["params"]), png, float(fr["params"].get("scale", 1.0)))
+        pngs.append(png)
+        sizes.append(cc.png_size(png))
+    pos, (W, H) = pack_shelves(sizes, job["padding"], job["max_width"])
+    parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">' % (W, H)]
+    for png, (x, y), (w, h) in zip(pngs, pos, sizes):
+        with open(png, "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        parts.append('<image x="%d" y="%d" width="%d" height="%d" href="data:image/png;base64,%s"/>'
+                     % (x, y, w, h, data))
+    parts.append("</svg>")
+    texture_out = job["texture_out"]
+    os.makedirs(os.path.dirname(texture_out), exist_ok=True)
+    render_png("".join(parts), tmp_out(texture_out))
+    frame_dict = {}
+    for fr, (x, y), (w, h) in zip(frames, pos, sizes):
+        frame_dict[fr["frame"]] = {
+            "frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h),
+            "offset": "{0,0}",
+            "rotated": False,
+            "sourceColorRect": "{{0,0},{%d,%d}}" % (w, h),
+            "sourceSize": "{%d,%d}" % (w, h),
+        }
+    doc = {"frames": frame_dict,
+           "metadata": {"format": 2, "size": "{%d,%d}" % (W, H),
+                        "textureFileName": os.path.basename(job["texture"])}}
+    with open(tmp_out(job["out"]), "wb") as f:
+        plistlib.dump(doc, f, sort_keys=True)
+    os.replace(tmp_out(texture_out), texture_out)
+
+
+NOTE_STEPS = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+
+
+def note_hz(note):
+    """'A4' -> 440.0; sharps with '#', flats with 'b' ('F#5', 'Bb3')."""
+    step = NOTE_STEPS[note[0].upper()]
+    rest = note[1:]
+    while rest and rest[0] in "#b":
+        step += 1 if rest[0] == "#" else -1
+        rest = rest[1:]
+    octave = int(rest)
+    return 440.0 * 2 ** ((step + 12 * (octave - 4)) / 12.0)
+
+
+def melody_effects(track, beat):
+    """sox effect chain for one melody line: one synth per note, joined with ':'."""
+    wave = track.get("wave", "triangle")
+    release = float(track.get("release", 0.5))
+    chain = []
+    total = 0.0
+    for token in track["notes"].split():
+        pitch, _, beats = token.partition(":")
+        dur = beat * float(beats or 1)
+        total += dur
+        if chain:
+            chain.append(":")
+        if pitch in ("-", "r"):
+            chain += ["synth", "%.4f" % dur, "sine", "100", "vol", "0"]
+            continue
+        fade_out = min(dur, dur * release + 0.02)
+        chain += ["synth", "%.4f" % dur, wave, "%.3f" % note_hz(pitch),
+                  "fade", "q", "0.008", "%.4f" % dur, "%.4f" % fade_out]
+    return chain, total
+
+
+def sox_layer(args, path):
+    cmd = ["sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path] + [str(a) for a in args]
+    run(cmd)
+
+
+def build_sound(job, tmp):
+    recipe = job["recipe"]
+    mixed = os.path.join(tmp, "mix.wav")
+    if "synth" in recipe or "music" in recipe:
+        layers = []
+        if "music" in recipe:
+            music = recipe["music"]
+            beat = 60.0 / float(music.get("bpm", 110))
+            length = 0.0
+            for i, track in enumerate(music["tracks"]):
+                chain, total = melody_effects(track, beat)
+                length = max(length, total)
+                layers.append({"sox": chain, "gain": track.get("gain", 0)})
+            trim = ["trim", "0", "%.4f" % length]
+        else:
+            trim = []
+            for layer in recipe["synth"]:
+                layers.append(layer if isinstance(layer, dict) else {"sox": layer})
+        paths = []
+        for i, layer in enumerate(layers):
+            p = os.path.join(tmp, "layer%d.wav" % i)
+            args = list(layer["sox"])
+            if layer.get("delay"):
+                args += ["pad", str(layer["delay"]), "0"]
+            if layer.get("gain"):
+                args += ["gain", str(layer["gain"])]
+            sox_layer(args, p)
+            paths.append(p)
+        cmd = ["sox"] + (["-m"] if len(paths) > 1 else []) + paths + [mixed]
+        run(cmd + [str(a) for a in recipe.get("effects", [])] + trim + ["norm", str(recipe.get("norm", -1))])
+    else:
+        text = recipe.get("say") or os.path.splitext(os.path.basename(job["name"]))[0]
+        spoken = os.path.join(tmp, "voice.wav")
+        run(["espeak-ng", "-v", recipe.get("voice", "en-us+f3"), "-s", str(recipe.get("speed", 135)),
+             "-p", str(recipe.get("pitch", 60)), "-w", spoken, text])
+        run(["sox", spoken, "-r", str(RATE), mixed, "highpass", "90", "treble", "-2",
+             "reverb", "12", "50", "40", "pad", "0.03", "0.1", "norm", str(recipe.get("norm", -1.5))])
+    run(["lame", "--quiet", "-V", str(recipe.get("quality", 4)), mixed, tmp_out(job["out"])])
+
+
+def build_layout(job, tmp):
+    cc.load_json(job["source"])      # a layout that is not JSON fails here, not in the game
+    shutil.copyfile(job["source"], tmp_out(job["out"]))
+
+
+def build_copy(job, tmp):
+    if job["source"].endswith(".plist"):
+        with open(job["source"], "rb") as f:
+            plistlib.load(f)
+    shutil.copyfile(job["source"], tmp_out(job["out"]))
+
+
+def tmp_out(out):
+    return out + ".part"
+
+
+BUILDERS = {"picture": build_picture, "sheet": build_sheet, "sound": build_sound,
+            "layout": build_layout, "copy": build_copy}
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    job = cc.load_json(argv[1])
+    out = job["out"]
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    try:
+        with tempfile.TemporaryDirectory(prefix="glimmer-content-") as tmp:
+            BUILDERS[job["kind"]](job, tmp)
+        os.replace(tmp_out(out), out)
+    except (RuntimeError, ValueError, KeyError, OSError, plistlib.InvalidFileException) as e:
+        for p in (tmp_out(out), tmp_out(job.get("texture_out", out))):
+            if os.path.exists(p):
+                os.remove(p)
+        print("content: %s: %s" % (job["name"], e), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

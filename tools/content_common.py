@@ -1,0 +1,80 @@
+"""Helpers shared by the content tools: where sources live, how a source maps to built names.
+
+Source tree (content/):
+  art/**/NAME.svg            one picture: NAME.png, or NAME when NAME already ends in .png/.jpg
+  art/**/X.family.json       a template SVG plus a list of outputs (one picture per entry)
+  art/**/*.tmpl.svg          templates, never rendered on their own
+  sounds/**/*.json           sound recipes (voices, effects, music loops)
+  layouts/**/NAME.csb        layouts, copied into the layout folder
+  anything else              copied verbatim to the same relative path (plists, fonts, ...)
+"""
+
+import json
+import os
+import re
+import struct
+
+LAYOUT_FOLDER = "studio"
+IMAGE_EXTS = (".png", ".jpg")
+CONTENT_EXTS = (".png", ".jpg", ".mp3", ".csb", ".plist", ".ttf", ".fnt", ".ogg", ".wav")
+PLACEHOLDER = re.compile(r"\{\{\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\}")
+SKIPPED_FILES = {"README.md", ".gitkeep"}
+
+
+def load_json(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
+def write_if_changed(path, text):
+    """Writes text to path only when it differs, so build tools see no change otherwise."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return False
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, path)
+    return True
+
+
+def picture_name_for_svg(rel_svg):
+    """art-relative 'ui/public/heart.svg' -> 'ui/public/heart.png'; 'map/bg.jpg.svg' -> 'map/bg.jpg'."""
+    stem = rel_svg[: -len(".svg")]
+    if stem.lower().endswith(IMAGE_EXTS):
+        return stem
+    return stem + ".png"
+
+
+def fill_template(text, params, where):
+    """Replaces every {{key}} with params[key]; a placeholder without a value is an error."""
+    missing = sorted({m.group(1) for m in PLACEHOLDER.finditer(text) if m.group(1) not in params})
+    if missing:
+        raise ValueError("%s: no value for %s" % (where, ", ".join("{{%s}}" % k for k in missing)))
+    return PLACEHOLDER.sub(lambda m: str(params[m.group(1)]), text)
+
+
+def png_size(path):
+    """(width, height) from a PNG header."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("%s is not a PNG" % path)
+    return struct.unpack(">II", head[16:24])
+
+
+def family_outputs(family_path):
+    """The (name, params) list of a family file, defaults merged into each entry."""
+    fam = load_json(family_path)
+    defaults = fam.get("defaults", {})
+    result = []
+    for entry in fam["outputs"]:
+        params = dict(defaults)
+        params.update(entry)
+        name = params.pop("name")
+        result.append((name, params))
+    return fam, result

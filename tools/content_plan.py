@@ -1,0 +1,216 @@
+#!/usr/bin/env python3
+"""Scans content/ and writes the build plan: one job file per built file plus a CMake include
+with one custom command per output, so Ninja rebuilds only what a changed source touches.
+
+usage: content_plan.py CONTENT_DIR OUT_DIR PLAN_DIR PYTHON BUILDER
+
+Run at configure time. Job files are rewritten only when their text changes (an edited family
+entry or sound recipe rebuilds that one output). Files in OUT_DIR that no source makes any more
+are removed, so the content audit never passes on a leftover.
+"""
+
+import hashlib
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import content_common as cc  # noqa: E402
+
+
+class Plan:
+    def __init__(self, content_dir, out_dir, plan_dir):
+        self.content_dir = content_dir
+        self.out_dir = out_dir
+        self.plan_dir = plan_dir
+        self.jobs = {}          # built name -> (job dict, [source files])
+        self.configure_deps = []
+        self.errors = []
+        self.byproducts = {}    # built name -> further files the same command writes
+
+    def add(self, name, job, sources, origin):
+        if name in self.jobs:
+            self.errors.append("%s: '%s' is already made by %s" % (origin, name, self.jobs[name][2]))
+            return
+        if ";" in name or "\\" in name or name.startswith("/") or ".." in name.split("/"):
+            self.errors.append("%s: unusable output name '%s'" % (origin, name))
+            return
+        job = dict(job)
+        job["name"] = name
+        job["out"] = os.path.join(self.out_dir, name)
+        self.jobs[name] = (job, sources, origin)
+
+    def src(self, path):
+        return os.path.relpath(path, self.content_dir)
+
+
+def scan_art(plan, art_dir):
+    for root, _dirs, files in os.walk(art_dir):
+        for f in sorted(files):
+            path = os.path.join(root, f)
+            rel = os.path.relpath(path, art_dir).replace(os.sep, "/")
+            if f.endswith(".family.json"):
+                plan.configure_deps.append(path)
+                scan_family(plan, path)
+            elif f.endswith(".tmpl.svg") or f in cc.SKIPPED_FILES:
+                continue
+            elif f.endswith(".svg"):
+                name = cc.picture_name_for_svg(rel)
+                plan.add(name, {"kind": "picture", "source": path, "params": None}, [path], plan.src(path))
+            else:
+                plan.errors.append("%s: art/ holds SVG sources and family files only" % plan.src(path))
+
+
+def scan_family(plan, family_path):
+    origin = plan.src(family_path)
+    try:
+        fam, outputs = cc.family_outputs(family_path)
+    except (ValueError, KeyError, TypeError) as e:
+        plan.errors.append("%s: %s" % (origin, e))
+        return
+    base = os.path.dirname(family_path)
+    if "sheet" in fam:
+        scan_sheet(plan, fam, outputs, base, origin)
+        return
+    template = os.path.join(base, fam["template"])
+    if not os.path.isfile(template):
+        plan.errors.append("%s: template %s not found" % (origin, fam["template"]))
+        return
+    for name, params in outputs:
+        plan.add(name, {"kind": "picture", "source": template, "params": params}, [template], origin)
+
+
+def scan_sheet(plan, fam, outputs, base, origin):
+    """A sprite sheet: every entry is a frame; one texture and one plist come out."""
+    sheet = fam["sheet"]
+    frames = []
+    sources = set()
+    for name, params in outputs:
+        template = os.path.join(base, params.pop("template", fam.get("template", "")))
+        if not os.path.isfile(template):
+            plan.errors.append("%s: template for frame %s not found" % (origin, name))
+            return
+        sources.add(template)
+        frames.append({"frame": name, "source": template, "params": params})
+    job = {"kind": "sheet", "frames": frames, "texture": sheet["texture"],
+           "texture_out": os.path.join(plan.out_dir, sheet["texture"]),
+           "padding": sheet.get("padding", 2), "max_width": sheet.get("max_width", 2048)}
+    plan.add(sheet["plist"], job, sorted(sources), origin)
+    # The texture is a by-product of the same command; it is registered so the audit and the
+    # stale-file sweep know it.
+    plan.byproducts.setdefault(sheet["plist"], []).append(sheet["texture"])
+
+
+def scan_sounds(plan, sounds_dir):
+    for root, _dirs, files in os.walk(sounds_dir):
+        for f in sorted(files):
+            path = os.path.join(root, f)
+            origin = plan.src(path)
+            if f in cc.SKIPPED_FILES:
+                continue
+            if not f.endswith(".json"):
+                plan.errors.append("%s: sounds/ holds JSON recipe files only" % origin)
+                continue
+            plan.configure_deps.append(path)
+            try:
+                book = cc.load_json(path)
+                defaults = book.get("defaults", {})
+                for entry in book["sounds"]:
+                    recipe = dict(defaults)
+                    recipe.update(entry)
+                    name = recipe.pop("name")
+                    if not name.endswith(".mp3"):
+                        plan.errors.append("%s: sound '%s' must end in .mp3" % (origin, name))
+                        continue
+                    plan.add(name, {"kind": "sound", "recipe": recipe}, [], origin)
+            except (ValueError, KeyError, TypeError) as e:
+                plan.errors.append("%s: %s" % (origin, e))
+
+
+def scan_copies(plan, content_dir):
+    for root, dirs, files in os.walk(content_dir):
+        rel_root = os.path.relpath(root, content_dir).replace(os.sep, "/")
+        if rel_root == ".":
+            dirs[:] = [d for d in dirs if d not in ("art", "sounds")]
+        for f in sorted(files):
+            if f in cc.SKIPPED_FILES:
+                continue
+            path = os.path.join(root, f)
+            rel = os.path.relpath(path, content_dir).replace(os.sep, "/")
+            if rel.startswith("layouts/"):
+                name = cc.LAYOUT_FOLDER + "/" + rel[len("layouts/"):]
+                plan.add(name, {"kind": "layout", "source": path}, [path], rel)
+            else:
+                plan.add(rel, {"kind": "copy", "source": path}, [path], rel)
+
+
+def cmake_quote(s):
+    return '"' + s.replace("\\", "\\\\").replace('"', '\\"').replace("$", "\\$") + '"'
+
+
+def write_plan(plan, python, builder):
+    jobs_dir = os.path.join(plan.plan_dir, "jobs")
+    os.makedirs(jobs_dir, exist_ok=True)
+    lines = ["# Written by content_plan.py; do not edit.", "set(GLIMMER_CONTENT_OUTPUTS)"]
+    wanted_jobs = set()
+    names = []
+    for name in sorted(plan.jobs):
+        job, sources, _origin = plan.jobs[name]
+        digest = hashlib.sha1(name.encode("utf-8")).hexdigest()[:16]
+        job_file = os.path.join(jobs_dir, digest + ".json")
+        wanted_jobs.add(digest + ".json")
+        cc.write_if_changed(job_file, json.dumps(job, indent=1, sort_keys=True) + "\n")
+        outs = [job["out"]] + [os.path.join(plan.out_dir, b) for b in plan.byproducts.get(name, [])]
+        names.append(name)
+        names.extend(plan.byproducts.get(name, []))
+        lines.append("add_custom_command(OUTPUT %s" % " ".join(cmake_quote(o) for o in outs))
+        lines.append("  COMMAND %s %s %s" % (cmake_quote(python), cmake_quote(builder), cmake_quote(job_file)))
+        lines.append("  DEPENDS %s" % " ".join(cmake_quote(d) for d in [job_file, builder] + sources))
+        lines.append("  COMMENT %s VERBATIM)" % cmake_quote("content " + name))
+        lines.append("list(APPEND GLIMMER_CONTENT_OUTPUTS %s)" % " ".join(cmake_quote(o) for o in outs))
+    lines.append("set(GLIMMER_CONTENT_CONFIGURE_DEPENDS %s)"
+                 % " ".join(cmake_quote(d) for d in sorted(plan.configure_deps)))
+    cc.write_if_changed(os.path.join(plan.plan_dir, "rules.cmake"), "\n".join(lines) + "\n")
+    cc.write_if_changed(os.path.join(plan.plan_dir, "outputs.txt"), "".join(n + "\n" for n in sorted(names)))
+    for f in os.listdir(jobs_dir):
+        if f not in wanted_jobs:
+            os.remove(os.path.join(jobs_dir, f))
+    return set(names)
+
+
+def sweep_stale(out_dir, names):
+    if not os.path.isdir(out_dir):
+        return
+    for root, _dirs, files in os.walk(out_dir, topdown=False):
+        for f in files:
+            rel = os.path.relpath(os.path.join(root, f), out_dir).replace(os.sep, "/")
+            if rel not in names:
+                os.remove(os.path.join(root, f))
+        if root != out_dir and not os.listdir(root):
+            os.rmdir(root)
+
+
+def main(argv):
+    if len(argv) != 6:
+        print(__doc__, file=sys.stderr)
+        return 2
+    content_dir, out_dir, plan_dir, python, builder = [os.path.abspath(a) if i != 3 else a
+                                                       for i, a in enumerate(argv[1:])]
+    plan = Plan(content_dir, out_dir, plan_dir)
+    if os.path.isdir(os.path.join(content_dir, "art")):
+        scan_art(plan, os.path.join(content_dir, "art"))
+    if os.path.isdir(os.path.join(content_dir, "sounds")):
+        scan_sounds(plan, os.path.join(content_dir, "sounds"))
+    scan_copies(plan, content_dir)
+    if plan.errors:
+        for e in plan.errors:
+            print("content: " + e, file=sys.stderr)
+        return 1
+    names = write_plan(plan, python, builder)
+    sweep_stale(out_dir, names)
+    print("content: %d files planned" % len(names))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
