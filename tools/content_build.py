@@ -149,7 +149,7 @@ def melody_effects(track, beat):
         if pitch in ("-", "r"):
             chain += ["synth", "%.4f" % dur, "sine", "100", "vol", "0"]
             continue
-        fade_out = min(dur, dur * release + 0.02)
+        fade_out = min(dur - 0.01, dur * release + 0.02)
         chain += ["synth", "%.4f" % dur, wave, "%.3f" % note_hz(pitch),
                   "fade", "q", "0.008", "%.4f" % dur, "%.4f" % fade_out]
     return chain, total
@@ -173,9 +173,11 @@ def build_sound(job, tmp):
                 chain, total = melody_effects(track, beat)
                 length = max(length, total)
                 layers.append({"sox": chain, "gain": track.get("gain", 0)})
-            trim = ["trim", "0", "%.4f" % length]
+            # a loop keeps its exact length in beats, so it repeats in time
+            before, after = [], ["trim", "0", "%.4f" % length]
         else:
-            trim = []
+            # room for the reverb tail, which sox would otherwise cut at the last sample
+            before, after = ["pad", "0", str(recipe.get("tail", 0.2))], []
             for layer in recipe["synth"]:
                 layers.append(layer if isinstance(layer, dict) else {"sox": layer})
         paths = []
@@ -189,7 +191,8 @@ def build_sound(job, tmp):
             sox_layer(args, p)
             paths.append(p)
         cmd = ["sox"] + (["-m"] if len(paths) > 1 else []) + paths + [mixed]
-        run(cmd + [str(a) for a in recipe.get("effects", [])] + trim + ["norm", str(recipe.get("norm", -1))])
+        effects = [str(a) for a in recipe.get("effects", [])]
+        run(cmd + before + effects + after + ["norm", str(recipe.get("norm", -1))])
     else:
         text = recipe.get("say") or os.path.splitext(os.path.basename(job["name"]))[0]
         spoken = os.path.join(tmp, "voice.wav")
