@@ -29,7 +29,7 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height, 
         return nullptr;
     }
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!extensions || !std::string(extensions).contains("EGL_MESA_platform_surfaceless")) {
+    if (!extensions || std::string(extensions).find("EGL_MESA_platform_surfaceless") == std::string::npos) {
         setError(error, "headless context: EGL has no surfaceless platform (Mesa's EGL missing?)");
         return nullptr;
     }

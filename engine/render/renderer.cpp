@@ -1,0 +1,479 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/render/gl.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+namespace {
+
+Renderer* gCurrent = nullptr;
+constexpr int kMaxClipLevels = 8;
+
+const char* kTexturedFragment = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }
+)";
+
+// Stencil shapes count only where their picture is more than faintly opaque.
+const char* kAlphaTestFragment = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+uniform float u_alphaThreshold;
+void main() {
+    vec4 c = texture2D(u_texture, v_texCoord);
+    if (c.a <= u_alphaThreshold) discard;
+    gl_FragColor = c * v_color;
+}
+)";
+
+void ortho(float* m, float w, float h) {
+    std::memset(m, 0, 16 * sizeof(float));
+    m[0] = 2.0f / w;
+    m[5] = 2.0f / h;
+    m[10] = -1;
+    m[12] = -1;
+    m[13] = -1;
+    m[15] = 1;
+}
+
+struct ClipLevel {
+    bool inverted = false;
+    bool active = true;   // false past the stencil's depth: such a clip does nothing
+};
+
+struct TargetFrame {
+    unsigned framebuffer = 0;
+    Rect viewport;
+    float projection[16];
+    std::vector<ClipLevel> clips;
+    bool writingStencil = false;
+    float alphaThreshold = 1;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLContext& context;
+    Size worldSize;
+    Rect viewport;
+    bool viewportSet = false;
+    TargetFrame target;                 // what draws go to now
+    std::vector<TargetFrame> saved;     // outer targets
+
+    RefPtr<GLProgram> textured, alphaTest;
+    GLuint white = 0;
+    GLuint vbo = 0, ibo = 0;
+    bool uintIndices = false;
+    size_t indexCapacity = 0;           // quads the index buffer covers
+
+    // The pending batch: quads of one state.
+    std::vector<Vertex> vertices;
+    RefPtr<Texture2D> texture;
+    GLProgramState* programState = nullptr;
+    RefPtr<GLProgramState> programStateRef;
+    unsigned programVersion = 0;
+    std::vector<GLProgramState::Uniform> uniforms;   // values when the batch began
+    BlendFunc blend;
+
+    Stats current, last;
+
+    explicit Impl(GLContext& c) : context(c) {}
+
+    size_t maxQuadsPerDraw() const { return uintIndices ? (size_t(1) << 26) : 16384; }
+
+    void ensureIndices(size_t quads) {
+        if (quads <= indexCapacity) return;
+        size_t cap = std::max<size_t>(quads, indexCapacity * 2);
+        cap = std::max<size_t>(cap, 1024);
+        cap = std::min(cap, maxQuadsPerDraw());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        if (uintIndices) {
+            std::vector<uint32_t> idx(cap * 6);
+            for (uint32_t q = 0; q < cap; ++q) {
+                uint32_t v = q * 4, *p = &idx[q * 6];
+                p[0] = v; p[1] = v + 1; p[2] = v + 2; p[3] = v + 2; p[4] = v + 1; p[5] = v + 3;
+            }
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
+        } else {
+            std::vector<uint16_t> idx(cap * 6);
+            for (uint32_t q = 0; q < cap; ++q) {
+                uint16_t v = uint16_t(q * 4), *p = &idx[q * 6];
+                p[0] = v; p[1] = v + 1; p[2] = v + 2; p[3] = v + 2; p[4] = v + 1; p[5] = v + 3;
+            }
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
+        }
+        indexCapacity = cap;
+    }
+
+    void applyUniform(GLProgram* program, const GLProgramState::Uniform& u) {
+        int loc = program->getUniformLocation(u.name);
+        if (loc < 0) return;
+        using T = GLProgramState::Uniform::Type;
+        switch (u.type) {
+            case T::Int: glUniform1i(loc, u.i); break;
+            case T::Float: glUniform1f(loc, u.v[0]); break;
+            case T::Vec2: glUniform2f(loc, u.v[0], u.v[1]); break;
+            case T::Vec3: glUniform3f(loc, u.v[0], u.v[1], u.v[2]); break;
+            case T::Vec4: glUniform4f(loc, u.v[0], u.v[1], u.v[2], u.v[3]); break;
+            case T::Texture:
+                glActiveTexture(GL_TEXTURE0 + u.i);
+                glBindTexture(GL_TEXTURE_2D, u.texture ? u.texture->getName() : white);
+                glActiveTexture(GL_TEXTURE0);
+                glUniform1i(loc, u.i);
+                break;
+        }
+    }
+
+    void flush() {
+        if (vertices.empty()) return;
+        size_t quads = vertices.size() / 4;
+        GLProgram* program = textured.get();
+        if (target.writingStencil) {
+            if (target.alphaThreshold < 1) program = alphaTest.get();
+        } else if (programState) {
+            program = programState->getGLProgram();
+        }
+        glUseProgram(program->getProgram());
+        int loc = program->getUniformLocation("u_projection");
+        if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, target.projection);
+        if ((loc = program->getUniformLocation("u_texture")) >= 0) glUniform1i(loc, 0);
+        if (program == alphaTest.get())
+            glUniform1f(program->getUniformLocation("u_alphaThreshold"), target.alphaThreshold);
+        if (programState && !target.writingStencil)
+            for (const auto& u : uniforms) applyUniform(program, u);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : white);
+
+        if (blend == BlendFunc::DISABLE) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(blend.src, blend.dst);
+        }
+
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STREAM_DRAW);
+        glEnableVertexAttribArray(0);
+        glEnableVertexAttribArray(1);
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
+        ensureIndices(std::min(quads, maxQuadsPerDraw()));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        for (size_t first = 0; first < quads; first += maxQuadsPerDraw()) {
+            size_t n = std::min(quads - first, maxQuadsPerDraw());
+            if (first > 0) {  // past the 16-bit index range: rebase the attributes instead
+                size_t base = first * 4 * sizeof(Vertex);
+                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(base + offsetof(Vertex, x)));
+                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(base + offsetof(Vertex, u)));
+                glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(base + offsetof(Vertex, color)));
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), uintIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+            ++current.drawCalls;
+        }
+        current.quads += unsigned(quads);
+        vertices.clear();
+        texture.reset();
+        programStateRef.reset();
+        programState = nullptr;
+        uniforms.clear();
+    }
+
+    void applyClipState() {
+        auto& clips = target.clips;
+        int active = 0;
+        for (const auto& c : clips) active += c.active ? 1 : 0;
+        if (clips.empty() || active == 0) {
+            glDisable(GL_STENCIL_TEST);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilMask(0xFF);
+            return;
+        }
+        glEnable(GL_STENCIL_TEST);
+        int level = std::min<int>(int(clips.size()), kMaxClipLevels) - 1;
+        GLuint mask = 1u << level;
+        if (target.writingStencil && clips.back().active) {
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            glStencilMask(mask);
+            glStencilFunc(GL_NEVER, mask, mask);
+            glStencilOp(clips.back().inverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+        } else {
+            // Content passes only where this level and every outer level let it through.
+            int shown = 0;
+            for (const auto& c : clips) shown += c.active ? 1 : 0;
+            GLuint le = (1u << std::min(shown, kMaxClipLevels)) - 1;
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            glStencilMask(0);
+            glStencilFunc(GL_EQUAL, le, le);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        }
+    }
+
+    void bindTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glViewport(GLint(target.viewport.origin.x), GLint(target.viewport.origin.y),
+                   GLsizei(target.viewport.size.width), GLsizei(target.viewport.size.height));
+        applyClipState();
+    }
+
+    void setFrameTarget() {
+        target.framebuffer = context.getFramebuffer();
+        target.viewport = viewportSet ? viewport : Rect(0, 0, float(context.getWidth()), float(context.getHeight()));
+        ortho(target.projection, worldSize.width > 0 ? worldSize.width : float(context.getWidth()),
+              worldSize.height > 0 ? worldSize.height : float(context.getHeight()));
+    }
+};
+
+Quad makeQuad(const AffineTransform& t, const Rect& r, const TexCoords& uv, Color4B color) {
+    float x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+    Quad q;
+    q.bl = {t.a * x0 + t.c * y0 + t.tx, t.b * x0 + t.d * y0 + t.ty, uv.bl.x, uv.bl.y, color};
+    q.br = {t.a * x1 + t.c * y0 + t.tx, t.b * x1 + t.d * y0 + t.ty, uv.br.x, uv.br.y, color};
+    q.tl = {t.a * x0 + t.c * y1 + t.tx, t.b * x0 + t.d * y1 + t.ty, uv.tl.x, uv.tl.y, color};
+    q.tr = {t.a * x1 + t.c * y1 + t.tx, t.b * x1 + t.d * y1 + t.ty, uv.tr.x, uv.tr.y, color};
+    return q;
+}
+
+TexCoords texCoordsForPixels(const Rect& p, float w, float h) {
+    float u0 = p.getMinX() / w, u1 = p.getMaxX() / w, v0 = p.getMinY() / h, v1 = p.getMaxY() / h;
+    return {{u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
+}
+
+Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) {
+    context.makeCurrent();
+    Impl& m = *impl_;
+    m.textured = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kTexturedFragment));
+    m.alphaTest = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kAlphaTestFragment));
+    if (!m.textured || !m.alphaTest) logError("renderer: the built-in shader programs do not compile");
+    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    m.uintIndices = ext && std::strstr(ext, "GL_OES_element_index_uint");
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glGenTextures(1, &m.white);
+    glBindTexture(GL_TEXTURE_2D, m.white);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m.vertices.reserve(4 * 4096);
+    m.setFrameTarget();
+    m.bindTarget();
+    gCurrent = this;
+}
+
+Renderer::~Renderer() {
+    Impl& m = *impl_;
+    m.context.makeCurrent();
+    m.vertices.clear();
+    m.texture.reset();
+    m.programStateRef.reset();
+    m.uniforms.clear();
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteTextures(1, &m.white);
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Renderer* Renderer::current() { return gCurrent; }
+GLContext& Renderer::getContext() const { return impl_->context; }
+
+void Renderer::setWorldSize(const Size& size) {
+    flush();
+    impl_->worldSize = size;
+    if (impl_->saved.empty()) {
+        impl_->setFrameTarget();
+        impl_->bindTarget();
+    }
+}
+const Size& Renderer::getWorldSize() const { return impl_->worldSize; }
+
+void Renderer::setViewport(const Rect& pixels) {
+    flush();
+    impl_->viewport = pixels;
+    impl_->viewportSet = true;
+    if (impl_->saved.empty()) {
+        impl_->setFrameTarget();
+        impl_->bindTarget();
+    }
+}
+const Rect& Renderer::getViewport() const {
+    return impl_->saved.empty() ? impl_->target.viewport : impl_->saved.front().viewport;
+}
+
+void Renderer::beginFrame(const Color4F& clearColour) {
+    Impl& m = *impl_;
+    m.context.makeCurrent();
+    flush();
+    m.current = {};
+    m.saved.clear();
+    m.target = TargetFrame{};
+    m.setFrameTarget();
+    m.bindTarget();
+    // The clear covers the whole frame, letterbox bars included.
+    glViewport(0, 0, m.context.getWidth(), m.context.getHeight());
+    clear(clearColour);
+    m.bindTarget();
+}
+
+void Renderer::endFrame() {
+    flush();
+    impl_->last = impl_->current;
+    impl_->context.present();
+}
+
+const Renderer::Stats& Renderer::getFrameStats() const { return impl_->last; }
+const Renderer::Stats& Renderer::getCurrentStats() const { return impl_->current; }
+void Renderer::flush() { impl_->flush(); }
+
+void Renderer::finish() {
+    flush();
+    glFinish();
+}
+
+void Renderer::drawQuad(const Quad& quad, const DrawState& state) { drawQuads(&quad, 1, state); }
+
+void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state) {
+    if (count == 0) return;
+    Impl& m = *impl_;
+    bool same = !m.vertices.empty() && m.texture.get() == state.texture && m.blend == state.blend &&
+                m.programState == state.program &&
+                (!state.program || state.program->getVersion() == m.programVersion);
+    if (!same) {
+        m.flush();
+        m.texture = RefPtr<Texture2D>(state.texture);
+        m.blend = state.blend;
+        m.programState = state.program;
+        m.programStateRef = RefPtr<GLProgramState>(state.program);
+        if (state.program) {
+            m.programVersion = state.program->getVersion();
+            m.uniforms = state.program->getUniforms();
+        }
+    }
+    const Vertex* v = &quads[0].bl;
+    m.vertices.insert(m.vertices.end(), v, v + count * 4);
+}
+
+void Renderer::clear(const Color4F& c, bool depthAndStencil) {
+    Impl& m = *impl_;
+    flush();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glDepthMask(GL_TRUE);
+    glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
+    glClearStencil(0);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | (depthAndStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+    m.applyClipState();
+}
+
+void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
+    Impl& m = *impl_;
+    flush();
+    int level = int(m.target.clips.size());
+    ClipLevel clip{inverted, level < kMaxClipLevels};
+    if (!clip.active) logWarn("renderer: clipping nested deeper than %d levels is ignored", kMaxClipLevels);
+    m.target.clips.push_back(clip);
+    if (clip.active) {
+        // Reset this level's bit everywhere: 1 where content may show by default (inverted).
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(1u << level);
+        glClearStencil(inverted ? 0xFF : 0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        m.target.writingStencil = true;
+        m.target.alphaThreshold = alphaThreshold;
+    }
+    m.applyClipState();
+}
+
+void Renderer::endClipStencil() {
+    flush();
+    impl_->target.writingStencil = false;
+    impl_->applyClipState();
+}
+
+void Renderer::popClip() {
+    Impl& m = *impl_;
+    flush();
+    if (m.target.clips.empty()) return;
+    m.target.clips.pop_back();
+    m.target.writingStencil = false;
+    m.applyClipState();
+}
+
+int Renderer::getClipDepth() const { return int(impl_->target.clips.size()); }
+
+void Renderer::pushRenderTarget(const RenderTargetInfo& info) {
+    Impl& m = *impl_;
+    flush();
+    m.saved.push_back(m.target);
+    m.target = TargetFrame{};
+    m.target.framebuffer = info.framebuffer;
+    m.target.viewport = Rect(0, 0, float(info.width), float(info.height));
+    ortho(m.target.projection, float(std::max(info.width, 1)), float(std::max(info.height, 1)));
+    m.bindTarget();
+}
+
+void Renderer::popRenderTarget() {
+    Impl& m = *impl_;
+    flush();
+    if (m.saved.empty()) return;
+    m.target = m.saved.back();
+    m.saved.pop_back();
+    m.bindTarget();
+}
+
+Image Renderer::readPixels(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    finish();
+    std::vector<uint8_t> data(size_t(width) * height * 4);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+    Image image(width, height);
+    uint8_t* out = image.getData();
+    size_t row = size_t(width) * 4;
+    for (int r = 0; r < height; ++r) {  // GL rows run bottom-up
+        const uint8_t* src = &data[size_t(height - 1 - r) * row];
+        uint8_t* dst = out + size_t(r) * row;
+        for (int i = 0; i < width; ++i, src += 4, dst += 4) {
+            uint8_t a = src[3];
+            dst[3] = a;
+            for (int k = 0; k < 3; ++k)
+                dst[k] = a == 0 ? 0 : uint8_t(std::min(255, (src[k] * 255 + a / 2) / a));
+        }
+    }
+    return image;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    Impl& m = *impl_;
+    flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, m.context.getFramebuffer());
+    Image shot = readPixels(0, 0, m.context.getWidth(), m.context.getHeight());
+    glBindFramebuffer(GL_FRAMEBUFFER, m.target.framebuffer);
+    if (shot.empty()) return false;
+    uint8_t* p = shot.getData();
+    for (size_t i = 3; i < shot.getDataLen(); i += 4) p[i] = 255;  // the screen is opaque
+    return shot.saveToFile(path, true);
+}
+
+}  // namespace engine
