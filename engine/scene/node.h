@@ -18,11 +18,14 @@
 
 #include "engine/base/math_types.h"
 #include "engine/base/ref.h"
+#include "engine/director/scheduler.h"
 
 namespace engine {
 
 class Action;
+class ActionManager;
 class Component;
+class EventDispatcher;
 class Renderer;
 class Scene;
 
@@ -168,6 +171,11 @@ public:
     bool isScheduled(const std::string& key) const;
     void unscheduleAllCallbacks();
 
+    // The director's parts this node works through.
+    Scheduler* getScheduler() const;
+    ActionManager* getActionManager() const;
+    EventDispatcher* getEventDispatcher() const;
+
     // --- drawing (see docs/engine-conventions.md) ------------------------------------
     // Visits this subtree in drawing order: negative z children, draw(), then the rest.
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
@@ -207,6 +215,14 @@ protected:
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
+
+private:
+    friend class EventDispatcher;
+    void insertChild(Node* child, int localZOrder);
+    void cascadeOpacityToChildren();
+    void cascadeColorToChildren();
+    bool transitionFinished_ = false;    // onEnterTransitionDidFinish seen since onEnter
+    unsigned eventListenerCount_ = 0;    // kept by the dispatcher
 };
 
 }  // namespace engine
