@@ -15,10 +15,10 @@ struct EffectRequest {
     std::string path;      // as the game named it
     std::string fullPath;  // resolved through the search paths
     bool loop = false;
-    float pitch = 1.0f;    // 1 = as recorded
-    float pan = 0.0f;      // -1 left .. 0 centre .. 1 right
-    float gain = 1.0f;     // this effect's own loudness
-    float volume = 1.0f;   // the engine's effect volume when the effect started
+    float pitch = 1.0f;   // 1 = as recorded
+    float pan = 0.0f;     // -1 left .. 0 centre .. 1 right
+    float gain = 1.0f;    // this effect's own loudness
+    float volume = 1.0f;  // the engine's effect volume when the effect started
 };
 
 class AudioBackend {
@@ -27,7 +27,7 @@ public:
 
     // Starts an effect; a file that cannot be played is reported once and plays nothing.
     virtual void playEffect(const EffectRequest& request) = 0;
-    virtual void pauseEffect(int id) = 0;    // unknown or finished ids are ignored
+    virtual void pauseEffect(int id) = 0;  // unknown or finished ids are ignored
     virtual void resumeEffect(int id) = 0;
     virtual void stopEffect(int id) = 0;
     virtual void pauseAllEffects() = 0;
@@ -41,7 +41,8 @@ public:
     virtual void unloadEffect(const std::string& fullPath) = 0;  // stops effects that use it
 
     // The one music channel: a new piece replaces the current one.
-    virtual void playMusic(const std::string& path, const std::string& fullPath, bool loop, float volume) = 0;
+    virtual void playMusic(const std::string& path, const std::string& fullPath, bool loop,
+                           float volume) = 0;
     virtual void stopMusic(bool releaseData) = 0;  // keeps the decoded piece unless asked
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;

@@ -20,9 +20,13 @@ State& state() {
     return s;
 }
 
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
-std::string resolve(const std::string& path) { return FileUtils::getInstance().fullPathForFilename(path); }
+std::string resolve(const std::string& path) {
+    return FileUtils::getInstance().fullPathForFilename(path);
+}
 
 }  // namespace
 
@@ -46,7 +50,8 @@ void AudioEngine::end() {
     s.musicVolume = 1.0f;
 }
 
-int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                            float gain) {
     EffectRequest r;
     r.id = ++state().lastId;
     r.path = path;
@@ -60,35 +65,65 @@ int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, flo
     return r.id;
 }
 
-void AudioEngine::pauseEffect(int id) { backend().pauseEffect(id); }
-void AudioEngine::resumeEffect(int id) { backend().resumeEffect(id); }
-void AudioEngine::stopEffect(int id) { backend().stopEffect(id); }
-void AudioEngine::pauseAllEffects() { backend().pauseAllEffects(); }
-void AudioEngine::resumeAllEffects() { backend().resumeAllEffects(); }
-void AudioEngine::stopAllEffects() { backend().stopAllEffects(); }
-bool AudioEngine::isEffectPlaying(int id) { return id > 0 && backend().isEffectPlaying(id); }
+void AudioEngine::pauseEffect(int id) {
+    backend().pauseEffect(id);
+}
+void AudioEngine::resumeEffect(int id) {
+    backend().resumeEffect(id);
+}
+void AudioEngine::stopEffect(int id) {
+    backend().stopEffect(id);
+}
+void AudioEngine::pauseAllEffects() {
+    backend().pauseAllEffects();
+}
+void AudioEngine::resumeAllEffects() {
+    backend().resumeAllEffects();
+}
+void AudioEngine::stopAllEffects() {
+    backend().stopAllEffects();
+}
+bool AudioEngine::isEffectPlaying(int id) {
+    return id > 0 && backend().isEffectPlaying(id);
+}
 
 void AudioEngine::setEffectsVolume(float volume) {
     state().effectsVolume = clamp01(volume);
     backend().setEffectsVolume(state().effectsVolume);
 }
-float AudioEngine::getEffectsVolume() { return state().effectsVolume; }
+float AudioEngine::getEffectsVolume() {
+    return state().effectsVolume;
+}
 
-void AudioEngine::preloadEffect(const std::string& path) { backend().preloadEffect(path, resolve(path)); }
-void AudioEngine::unloadEffect(const std::string& path) { backend().unloadEffect(resolve(path)); }
+void AudioEngine::preloadEffect(const std::string& path) {
+    backend().preloadEffect(path, resolve(path));
+}
+void AudioEngine::unloadEffect(const std::string& path) {
+    backend().unloadEffect(resolve(path));
+}
 
 void AudioEngine::playMusic(const std::string& path, bool loop) {
     backend().playMusic(path, resolve(path), loop, state().musicVolume);
 }
-void AudioEngine::stopMusic(bool releaseData) { backend().stopMusic(releaseData); }
-void AudioEngine::pauseMusic() { backend().pauseMusic(); }
-void AudioEngine::resumeMusic() { backend().resumeMusic(); }
+void AudioEngine::stopMusic(bool releaseData) {
+    backend().stopMusic(releaseData);
+}
+void AudioEngine::pauseMusic() {
+    backend().pauseMusic();
+}
+void AudioEngine::resumeMusic() {
+    backend().resumeMusic();
+}
 
 void AudioEngine::setMusicVolume(float volume) {
     state().musicVolume = clamp01(volume);
     backend().setMusicVolume(state().musicVolume);
 }
-float AudioEngine::getMusicVolume() { return state().musicVolume; }
-bool AudioEngine::isMusicPlaying() { return backend().isMusicPlaying(); }
+float AudioEngine::getMusicVolume() {
+    return state().musicVolume;
+}
+bool AudioEngine::isMusicPlaying() {
+    return backend().isMusicPlaying();
+}
 
 }  // namespace engine

@@ -25,8 +25,8 @@ public:
     static void end();
 
     // Effects. The effect sounds at effect volume * gain.
-    static int playEffect(const std::string& path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                          float gain = 1.0f);
+    static int playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
+                          float pan = 0.0f, float gain = 1.0f);
     static int play2d(const std::string& path, bool loop = false, float gain = 1.0f) {
         return playEffect(path, loop, 1.0f, 0.0f, gain);
     }
@@ -36,7 +36,7 @@ public:
     static void pauseAllEffects();
     static void resumeAllEffects();
     static void stopAllEffects();
-    static bool isEffectPlaying(int id);   // still playing or paused
+    static bool isEffectPlaying(int id);         // still playing or paused
     static void setEffectsVolume(float volume);  // clamped to 0..1; also changes playing effects
     static float getEffectsVolume();
     static void preloadEffect(const std::string& path);  // decodes now to save the delay later

@@ -75,16 +75,24 @@ void RecordingBackend::playEffect(const EffectRequest& q) {
     if (r.played && q.loop) loops_[q.id] = q.fullPath;
 }
 
-void RecordingBackend::pauseEffect(int id) { add("pauseEffect", id); }
-void RecordingBackend::resumeEffect(int id) { add("resumeEffect", id); }
+void RecordingBackend::pauseEffect(int id) {
+    add("pauseEffect", id);
+}
+void RecordingBackend::resumeEffect(int id) {
+    add("resumeEffect", id);
+}
 
 void RecordingBackend::stopEffect(int id) {
     add("stopEffect", id);
     loops_.erase(id);
 }
 
-void RecordingBackend::pauseAllEffects() { add("pauseAllEffects"); }
-void RecordingBackend::resumeAllEffects() { add("resumeAllEffects"); }
+void RecordingBackend::pauseAllEffects() {
+    add("pauseAllEffects");
+}
+void RecordingBackend::resumeAllEffects() {
+    add("resumeAllEffects");
+}
 
 void RecordingBackend::stopAllEffects() {
     add("stopAllEffects");
@@ -96,7 +104,9 @@ void RecordingBackend::setEffectsVolume(float volume) {
     effectsVolume_ = volume;
 }
 
-bool RecordingBackend::isEffectPlaying(int id) { return loops_.count(id) > 0; }
+bool RecordingBackend::isEffectPlaying(int id) {
+    return loops_.count(id) > 0;
+}
 
 void RecordingBackend::preloadEffect(const std::string& path, const std::string& fullPath) {
     AudioRecord& r = add("preloadEffect");
@@ -107,10 +117,12 @@ void RecordingBackend::preloadEffect(const std::string& path, const std::string&
 
 void RecordingBackend::unloadEffect(const std::string& fullPath) {
     add("unloadEffect").fullPath = fullPath;
-    for (auto it = loops_.begin(); it != loops_.end();) it = it->second == fullPath ? loops_.erase(it) : std::next(it);
+    for (auto it = loops_.begin(); it != loops_.end();)
+        it = it->second == fullPath ? loops_.erase(it) : std::next(it);
 }
 
-void RecordingBackend::playMusic(const std::string& path, const std::string& fullPath, bool loop, float volume) {
+void RecordingBackend::playMusic(const std::string& path, const std::string& fullPath, bool loop,
+                                 float volume) {
     AudioRecord& r = add("playMusic");
     r.path = path;
     r.fullPath = fullPath;
@@ -144,6 +156,8 @@ void RecordingBackend::setMusicVolume(float volume) {
     musicVolume_ = volume;
 }
 
-bool RecordingBackend::isMusicPlaying() { return musicOn_ && !musicPaused_; }
+bool RecordingBackend::isMusicPlaying() {
+    return musicOn_ && !musicPaused_;
+}
 
 }  // namespace engine

@@ -15,17 +15,17 @@
 namespace engine {
 
 struct AudioRecord {
-    double time = 0.0;      // the clock's reading when the call arrived
-    std::string op;         // the call's name: "playEffect", "stopMusic", "setEffectsVolume", ...
-    std::string path;       // as asked ("" for calls without a file)
-    std::string fullPath;   // resolved
-    int id = 0;             // effect id, 0 for calls without one
+    double time = 0.0;     // the clock's reading when the call arrived
+    std::string op;        // the call's name: "playEffect", "stopMusic", "setEffectsVolume", ...
+    std::string path;      // as asked ("" for calls without a file)
+    std::string fullPath;  // resolved
+    int id = 0;            // effect id, 0 for calls without one
     bool loop = false;
-    float volume = 0.0f;    // effect or music volume in force; the new volume for set calls
+    float volume = 0.0f;  // effect or music volume in force; the new volume for set calls
     float pitch = 1.0f;
     float pan = 0.0f;
     float gain = 1.0f;
-    bool played = false;    // a play call whose file could be played
+    bool played = false;       // a play call whose file could be played
     bool releaseData = false;  // stopMusic only
 };
 
@@ -54,7 +54,8 @@ public:
     void preloadEffect(const std::string& path, const std::string& fullPath) override;
     void unloadEffect(const std::string& fullPath) override;
 
-    void playMusic(const std::string& path, const std::string& fullPath, bool loop, float volume) override;
+    void playMusic(const std::string& path, const std::string& fullPath, bool loop,
+                   float volume) override;
     void stopMusic(bool releaseData) override;
     void pauseMusic() override;
     void resumeMusic() override;

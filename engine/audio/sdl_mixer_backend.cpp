@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kFirstChannels = 16;
 
-int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int mixVolume(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
@@ -46,7 +48,9 @@ SdlMixerBackend::~SdlMixerBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int SdlMixerBackend::busyChannels() const { return Mix_Playing(-1); }
+int SdlMixerBackend::busyChannels() const {
+    return Mix_Playing(-1);
+}
 
 Mix_Chunk* SdlMixerBackend::chunkFor(const std::string& path, const std::string& fullPath) {
     auto it = chunks_.find(fullPath);
@@ -127,8 +131,12 @@ void SdlMixerBackend::stopEffect(int id) {
     live_.erase(id);
 }
 
-void SdlMixerBackend::pauseAllEffects() { Mix_Pause(-1); }
-void SdlMixerBackend::resumeAllEffects() { Mix_Resume(-1); }
+void SdlMixerBackend::pauseAllEffects() {
+    Mix_Pause(-1);
+}
+void SdlMixerBackend::resumeAllEffects() {
+    Mix_Resume(-1);
+}
 
 void SdlMixerBackend::stopAllEffects() {
     Mix_HaltChannel(-1);
@@ -141,9 +149,13 @@ void SdlMixerBackend::setEffectsVolume(float volume) {
     for (auto& [id, live] : live_) Mix_Volume(live.channel, mixVolume(volume * live.gain));
 }
 
-bool SdlMixerBackend::isEffectPlaying(int id) { return channelOf(id) >= 0; }
+bool SdlMixerBackend::isEffectPlaying(int id) {
+    return channelOf(id) >= 0;
+}
 
-void SdlMixerBackend::preloadEffect(const std::string& path, const std::string& fullPath) { chunkFor(path, fullPath); }
+void SdlMixerBackend::preloadEffect(const std::string& path, const std::string& fullPath) {
+    chunkFor(path, fullPath);
+}
 
 void SdlMixerBackend::unloadEffect(const std::string& fullPath) {
     auto it = chunks_.find(fullPath);
@@ -153,7 +165,8 @@ void SdlMixerBackend::unloadEffect(const std::string& fullPath) {
     forgetEnded();
 }
 
-void SdlMixerBackend::playMusic(const std::string& path, const std::string& fullPath, bool loop, float volume) {
+void SdlMixerBackend::playMusic(const std::string& path, const std::string& fullPath, bool loop,
+                                float volume) {
     Mix_HaltMusic();
     if (!music_ || musicPath_ != fullPath) {
         if (music_) Mix_FreeMusic(music_);
@@ -165,7 +178,8 @@ void SdlMixerBackend::playMusic(const std::string& path, const std::string& full
         }
     }
     Mix_VolumeMusic(mixVolume(volume));
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) logWarn("audio: cannot start music \"%s\": %s", path.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0)
+        logWarn("audio: cannot start music \"%s\": %s", path.c_str(), Mix_GetError());
 }
 
 void SdlMixerBackend::stopMusic(bool releaseData) {
@@ -177,9 +191,17 @@ void SdlMixerBackend::stopMusic(bool releaseData) {
     }
 }
 
-void SdlMixerBackend::pauseMusic() { Mix_PauseMusic(); }
-void SdlMixerBackend::resumeMusic() { Mix_ResumeMusic(); }
-void SdlMixerBackend::setMusicVolume(float volume) { Mix_VolumeMusic(mixVolume(volume)); }
-bool SdlMixerBackend::isMusicPlaying() { return Mix_PlayingMusic() && !Mix_PausedMusic(); }
+void SdlMixerBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
+void SdlMixerBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
+void SdlMixerBackend::setMusicVolume(float volume) {
+    Mix_VolumeMusic(mixVolume(volume));
+}
+bool SdlMixerBackend::isMusicPlaying() {
+    return Mix_PlayingMusic() && !Mix_PausedMusic();
+}
 
 }  // namespace engine

@@ -14,7 +14,7 @@
 #include "engine/audio/audio_backend.h"
 
 struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+typedef struct _Mix_Music Mix_Music;  // NOLINT(bugprone-reserved-identifier): the mixer's own tag
 
 namespace engine {
 
@@ -39,7 +39,8 @@ public:
     void preloadEffect(const std::string& path, const std::string& fullPath) override;
     void unloadEffect(const std::string& fullPath) override;
 
-    void playMusic(const std::string& path, const std::string& fullPath, bool loop, float volume) override;
+    void playMusic(const std::string& path, const std::string& fullPath, bool loop,
+                   float volume) override;
     void stopMusic(bool releaseData) override;
     void pauseMusic() override;
     void resumeMusic() override;

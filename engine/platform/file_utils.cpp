@@ -20,12 +20,12 @@ std::string withSlash(std::string dir) {
 }
 
 bool isRegular(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool isDir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -51,8 +51,10 @@ bool writeAll(int fd, const uint8_t* data, size_t size) {
 }
 
 std::string defaultWritablePath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(xdg) + "glimmerpop/";
-    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/glimmerpop/";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return withSlash(xdg) + "glimmerpop/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withSlash(home) + ".local/share/glimmerpop/";
     return "./";
 }
 
@@ -79,7 +81,9 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
     }
 }
 
-void FileUtils::setContentRoot(const std::string& root) { contentRoot_ = withSlash(root); }
+void FileUtils::setContentRoot(const std::string& root) {
+    contentRoot_ = withSlash(root);
+}
 
 std::string FileUtils::resolve(const std::string& name, bool directory) const {
     if (name.empty()) return "";
@@ -94,13 +98,17 @@ std::string FileUtils::resolve(const std::string& name, bool directory) const {
     return name;
 }
 
-std::string FileUtils::fullPathForFilename(const std::string& name) const { return resolve(name, false); }
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    return resolve(name, false);
+}
 
 bool FileUtils::isFileExist(const std::string& name) const {
     return !name.empty() && isRegular(fullPathForFilename(name));
 }
 
-bool FileUtils::isDirectoryExist(const std::string& path) const { return !path.empty() && isDir(resolve(path, true)); }
+bool FileUtils::isDirectoryExist(const std::string& path) const {
+    return !path.empty() && isDir(resolve(path, true));
+}
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
@@ -140,7 +148,8 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
     tmp.push_back('\0');
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        logError("FileUtils: cannot create a temp file for \"%s\": %s", path.c_str(), std::strerror(errno));
+        logError("FileUtils: cannot create a temp file for \"%s\": %s", path.c_str(),
+                 std::strerror(errno));
         return false;
     }
     ::fchmod(fd, 0644);
@@ -170,7 +179,9 @@ void FileUtils::setWritablePath(const std::string& dir) {
     if (!isDir(writablePath_)) createDirectory(writablePath_);
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return !path.empty() && ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
 
 bool FileUtils::createDirectory(const std::string& path, unsigned mode) const {
     if (path.empty()) return false;
@@ -181,7 +192,8 @@ bool FileUtils::createDirectory(const std::string& path, unsigned mode) const {
         std::string part = path.substr(0, pos);
         if (part.empty() || isDir(part)) continue;
         if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {
-            logError("FileUtils: cannot create directory \"%s\": %s", part.c_str(), std::strerror(errno));
+            logError("FileUtils: cannot create directory \"%s\": %s", part.c_str(),
+                     std::strerror(errno));
             return false;
         }
     }

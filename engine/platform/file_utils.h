@@ -26,7 +26,7 @@ public:
     // Full path of `name`: the first search path holding it, then the content root, then `name`
     // itself. Returns "" for an empty name; returns `name` unchanged when no candidate exists.
     std::string fullPathForFilename(const std::string& name) const;
-    bool isFileExist(const std::string& name) const;          // name resolved as above
+    bool isFileExist(const std::string& name) const;  // name resolved as above
     bool isDirectoryExist(const std::string& path) const;
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
@@ -42,7 +42,7 @@ public:
     std::string getWritablePath() const { return writablePath_; }
     void setWritablePath(const std::string& dir);
 
-    bool removeFile(const std::string& path) const;           // false when it was not there
+    bool removeFile(const std::string& path) const;  // false when it was not there
     bool createDirectory(const std::string& path, unsigned mode = 0755) const;  // with parents
     // Number of regular files directly inside a directory of the packaged content
     // (resolved like a file name); 0 when the directory does not exist.

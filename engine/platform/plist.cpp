@@ -1,10 +1,9 @@
 #include "engine/platform/plist.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <pugixml.hpp>
 #include <sstream>
 
 #include "engine/base/log.h"
@@ -82,10 +81,12 @@ struct Parser {
             ValueMap map;
             for (pugi::xml_node key = node.first_child(); key; key = key.next_sibling()) {
                 if (key.type() != pugi::node_element) continue;
-                if (std::strcmp(key.name(), "key") != 0) return fail("<" + std::string(key.name()) + "> where a <key> belongs");
+                if (std::strcmp(key.name(), "key") != 0)
+                    return fail("<" + std::string(key.name()) + "> where a <key> belongs");
                 pugi::xml_node value = key.next_sibling();
                 while (value && value.type() != pugi::node_element) value = value.next_sibling();
-                if (!value) return fail("key \"" + std::string(key.text().get()) + "\" without a value");
+                if (!value)
+                    return fail("key \"" + std::string(key.text().get()) + "\" without a value");
                 Value v;
                 if (!parse(value, v, depth + 1)) return false;
                 map[key.text().get()] = std::move(v);
@@ -107,7 +108,8 @@ struct Parser {
             std::string t = trimmed(node.text().get());
             int64_t n = 0;
             auto res = std::from_chars(t.data(), t.data() + t.size(), n);
-            if (t.empty() || res.ec != std::errc() || res.ptr != t.data() + t.size()) return fail("bad integer \"" + t + "\"");
+            if (t.empty() || res.ec != std::errc() || res.ptr != t.data() + t.size())
+                return fail("bad integer \"" + t + "\"");
             out = Value(n);
         } else if (name == "real") {
             std::string t = trimmed(node.text().get());
@@ -130,14 +132,18 @@ struct Parser {
 
 std::optional<Value> parseDocument(const char* data, size_t size, const std::string& what) {
     pugi::xml_document doc;
-    pugi::xml_parse_result res = doc.load_buffer(data, size, pugi::parse_default | pugi::parse_ws_pcdata);
+    pugi::xml_parse_result res =
+        doc.load_buffer(data, size, pugi::parse_default | pugi::parse_ws_pcdata);
     if (!res) {
-        logWarn("plist: %s is not well-formed XML (%s at byte %td)", what.c_str(), res.description(), res.offset);
+        logWarn("plist: %s is not well-formed XML (%s at byte %td)", what.c_str(),
+                res.description(), res.offset);
         return std::nullopt;
     }
     pugi::xml_node root = doc.document_element();
     // A bare <dict> document is taken as well as one wrapped in <plist>.
-    if (root && std::strcmp(root.name(), "plist") == 0) root = root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
+    if (root && std::strcmp(root.name(), "plist") == 0)
+        root =
+            root.find_child([](const pugi::xml_node& n) { return n.type() == pugi::node_element; });
     if (!root) {
         logWarn("plist: %s holds no value", what.c_str());
         return std::nullopt;
@@ -167,17 +173,29 @@ std::optional<Value> loadFile(const std::string& name) {
         return std::nullopt;
     }
     auto data = fu.getDataFromFile(name);
-    return parseDocument(reinterpret_cast<const char*>(data.data()), data.size(), "\"" + name + "\"");
+    return parseDocument(reinterpret_cast<const char*>(data.data()), data.size(),
+                         "\"" + name + "\"");
 }
 
 void write(pugi::xml_node parent, const Value& v) {
     switch (v.getType()) {
-        case Value::Type::Null: break;
-        case Value::Type::Bool: parent.append_child(v.asBool() ? "true" : "false"); break;
-        case Value::Type::Int: parent.append_child("integer").text().set(v.asString().c_str()); break;
-        case Value::Type::Double: parent.append_child("real").text().set(v.asString().c_str()); break;
-        case Value::Type::String: parent.append_child("string").text().set(v.asString().c_str()); break;
-        case Value::Type::Data: parent.append_child("data").text().set(encodeBase64(v.asData()).c_str()); break;
+        case Value::Type::Null:
+            break;
+        case Value::Type::Bool:
+            parent.append_child(v.asBool() ? "true" : "false");
+            break;
+        case Value::Type::Int:
+            parent.append_child("integer").text().set(v.asString().c_str());
+            break;
+        case Value::Type::Double:
+            parent.append_child("real").text().set(v.asString().c_str());
+            break;
+        case Value::Type::String:
+            parent.append_child("string").text().set(v.asString().c_str());
+            break;
+        case Value::Type::Data:
+            parent.append_child("data").text().set(encodeBase64(v.asData()).c_str());
+            break;
         case Value::Type::Vector: {
             pugi::xml_node arr = parent.append_child("array");
             for (const auto& item : v.asValueVector()) write(arr, item);
@@ -197,10 +215,18 @@ void write(pugi::xml_node parent, const Value& v) {
 
 }  // namespace
 
-std::optional<Value> readValueString(const std::string& xml) { return parseDocument(xml.data(), xml.size(), "document"); }
-std::optional<Value> readValueFile(const std::string& name) { return loadFile(name); }
-std::optional<ValueMap> readString(const std::string& xml) { return rootDict(readValueString(xml), "document"); }
-std::optional<ValueMap> readFile(const std::string& name) { return rootDict(loadFile(name), "\"" + name + "\""); }
+std::optional<Value> readValueString(const std::string& xml) {
+    return parseDocument(xml.data(), xml.size(), "document");
+}
+std::optional<Value> readValueFile(const std::string& name) {
+    return loadFile(name);
+}
+std::optional<ValueMap> readString(const std::string& xml) {
+    return rootDict(readValueString(xml), "document");
+}
+std::optional<ValueMap> readFile(const std::string& name) {
+    return rootDict(loadFile(name), "\"" + name + "\"");
+}
 
 std::string writeString(const Value& root) {
     pugi::xml_document doc;
@@ -208,7 +234,9 @@ std::string writeString(const Value& root) {
     decl.append_attribute("version") = "1.0";
     decl.append_attribute("encoding") = "UTF-8";
     doc.append_child(pugi::node_doctype)
-        .set_value("plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
+        .set_value(
+            "plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+            "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"");
     pugi::xml_node plist = doc.append_child("plist");
     plist.append_attribute("version") = "1.0";
     write(plist, root);

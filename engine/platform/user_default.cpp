@@ -21,7 +21,8 @@ void removeStaleTempFiles(const std::string& dir) {
     if (!d) return;
     std::string prefix = std::string(kFileName) + ".tmp.";
     while (dirent* e = ::readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) ::unlink((dir + e->d_name).c_str());
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            ::unlink((dir + e->d_name).c_str());
     }
     ::closedir(d);
 }
@@ -91,11 +92,21 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return v ? v->asString() : def;
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, Value(value)); }
-void UserDefault::setIntegerForKey(const std::string& key, int value) { set(key, Value(value)); }
-void UserDefault::setFloatForKey(const std::string& key, float value) { set(key, Value(value)); }
-void UserDefault::setDoubleForKey(const std::string& key, double value) { set(key, Value(value)); }
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, Value(value)); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, Value(value));
+}
+void UserDefault::setIntegerForKey(const std::string& key, int value) {
+    set(key, Value(value));
+}
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    set(key, Value(value));
+}
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    set(key, Value(value));
+}
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, Value(value));
+}
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     ensureLoaded();
@@ -104,7 +115,8 @@ void UserDefault::deleteValueForKey(const std::string& key) {
 
 bool UserDefault::flush() {
     ensureLoaded();
-    FileUtils::getInstance().createDirectory(path_.substr(0, path_.size() - std::strlen(kFileName)));
+    FileUtils::getInstance().createDirectory(
+        path_.substr(0, path_.size() - std::strlen(kFileName)));
     return plist::writeFile(Value(values_), path_);
 }
 

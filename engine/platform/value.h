@@ -22,7 +22,7 @@ class Value {
 public:
     enum class Type { Null, Bool, Int, Double, String, Data, Vector, Map };
 
-    Value() = default;                                   // Null
+    Value() = default;  // Null
     Value(bool v);
     Value(int v);
     Value(int64_t v);
@@ -32,7 +32,7 @@ public:
     Value(std::string v);
     Value(ValueVector v);
     Value(ValueMap v);
-    static Value fromData(ValueBytes bytes);             // Data (plist <data>)
+    static Value fromData(ValueBytes bytes);  // Data (plist <data>)
 
     Value(const Value& other);
     Value(Value&& other) noexcept;
@@ -43,12 +43,12 @@ public:
     Type getType() const { return type_; }
     bool isNull() const { return type_ == Type::Null; }
 
-    bool asBool() const;          // numbers: non-zero; strings: "true"/"1"/"yes" (any case)
+    bool asBool() const;  // numbers: non-zero; strings: "true"/"1"/"yes" (any case)
     int asInt() const;
     int64_t asInt64() const;
     float asFloat() const;
     double asDouble() const;
-    std::string asString() const; // numbers and bools in text form; containers give ""
+    std::string asString() const;              // numbers and bools in text form; containers give ""
     const ValueBytes& asData() const;          // empty unless Data
     const ValueVector& asValueVector() const;  // empty unless Vector
     const ValueMap& asValueMap() const;        // empty unless Map

@@ -1,9 +1,10 @@
+#include "engine/audio/recording_backend.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/audio/recording_backend.h"
 #include "engine/base/log.h"
 #include "sound_fixtures.h"
 

@@ -1,3 +1,5 @@
+#include "engine/audio/sdl_mixer_backend.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <thread>
 
 #include "engine/audio/audio_engine.h"
-#include "engine/audio/sdl_mixer_backend.h"
 #include "engine/base/log.h"
 #include "sound_fixtures.h"
 

@@ -34,7 +34,8 @@ inline void writeWav(const std::string& path, double seconds, double hz = 440.0)
     u16(16);
     out.write("data", 4);
     u32(dataBytes);
-    for (uint32_t i = 0; i < samples; ++i) u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate))));
+    for (uint32_t i = 0; i < samples; ++i)
+        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate))));
 }
 
 inline void writeText(const std::string& path, const std::string& text) {
@@ -46,7 +47,8 @@ inline void writeText(const std::string& path, const std::string& text) {
 class ContentDir {
 public:
     ContentDir() {
-        std::string tmpl = std::filesystem::temp_directory_path().string() + "/glimmer-audio-XXXXXX";
+        std::string tmpl =
+            std::filesystem::temp_directory_path().string() + "/glimmer-audio-XXXXXX";
         root_ = ::mkdtemp(tmpl.data()) ? tmpl + "/" : std::string();
         auto& fu = engine::FileUtils::getInstance();
         savedRoot_ = fu.getContentRoot();

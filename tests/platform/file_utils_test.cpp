@@ -1,10 +1,11 @@
+#include "engine/platform/file_utils.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
 #include "engine/base/log.h"
-#include "engine/platform/file_utils.h"
 #include "temp_dir.h"
 
 using engine::FileUtils;
@@ -27,7 +28,8 @@ TEST(FileUtils, ResolvesSearchPathsInOrderThenRootThenName) {
     dir.put("b/only_b.txt", "b");
     dir.put("root.txt", "root");
     dir.put("both.txt", "root");
-    std::filesystem::create_directories(dir.path() + "a/dir_in_a.txt");  // a folder never stands in for a file
+    std::filesystem::create_directories(dir.path() +
+                                        "a/dir_in_a.txt");  // a folder never stands in for a file
     dir.put("b/dir_in_a.txt", "file");
     dir.put("abs/abs.txt", "abs");
     fu.setContentRoot(dir.path() + "");
@@ -105,7 +107,7 @@ TEST(FileUtils, DirectoriesRemovalAndWritablePath) {
     auto& fu = FileUtils::getInstance();
     std::string nested = dir.path() + "x/y/z";
     ASSERT_TRUE(fu.createDirectory(nested, 0700));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(nested.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(fu.createDirectory(nested));  // already there

@@ -1,8 +1,9 @@
+#include "engine/platform/plist.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
-#include "engine/platform/plist.h"
 #include "temp_dir.h"
 
 using namespace engine;
@@ -18,7 +19,8 @@ struct LogCapture {
 };
 
 std::string wrap(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body +
+           "</plist>";
 }
 
 ValueBytes bytes(std::initializer_list<int> b) {
@@ -44,14 +46,16 @@ TEST(Plist, EveryTypeSurvivesWriteAndRead) {
         {"blob1", Value::fromData(bytes({0xFF}))},
         {"blob2", Value::fromData(bytes({0, 1}))},
         {"blob3", Value::fromData(bytes({250, 0, 7}))},
-        {"frames", Value(ValueVector{Value(inner), Value(1), Value(ValueVector{}), Value(ValueMap{})})},
+        {"frames",
+         Value(ValueVector{Value(inner), Value(1), Value(ValueVector{}), Value(ValueMap{})})},
     };
     std::string path = dir.path() + "all.plist";
     ASSERT_TRUE(plist::writeFile(Value(root), path));
     auto back = plist::readFile(path);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, root);
-    EXPECT_EQ(back->at("frames").asValueVector()[0].asValueMap().at("rect").asString(), "{{0,0},{32,48}}");
+    EXPECT_EQ(back->at("frames").asValueVector()[0].asValueMap().at("rect").asString(),
+              "{{0,0},{32,48}}");
 }
 
 TEST(Plist, ReadsHandWrittenDocument) {

@@ -1,3 +1,5 @@
+#include "engine/platform/user_default.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,7 +12,6 @@
 #include <thread>
 
 #include "engine/base/log.h"
-#include "engine/platform/user_default.h"
 #include "temp_dir.h"
 
 using engine::UserDefault;
@@ -121,7 +122,9 @@ TEST_F(UserDefaultTest, FollowsTheWritableDirectory) {
 // Whatever it reported as flushed must be readable afterwards, with a consistent payload.
 TEST_F(UserDefaultTest, WriterKilledDuringFlushLosesNothingFlushedBefore) {
     auto& ud = UserDefault::getInstance();
-    auto payloadFor = [](int n) { return std::string(40000 + n % 97, static_cast<char>('a' + n % 26)); };
+    auto payloadFor = [](int n) {
+        return std::string(40000 + n % 97, static_cast<char>('a' + n % 26));
+    };
     int lastFlushed = 0;
     std::mt19937 rng(7);
     for (int round = 0; round < 30; ++round) {
@@ -161,7 +164,8 @@ TEST_F(UserDefaultTest, WriterKilledDuringFlushLosesNothingFlushedBefore) {
         int stored = ud.getIntegerForKey("counter");
         EXPECT_TRUE(log.lines.empty()) << log.lines.front();
         // The kill may land after a rename but before the report, so one more is fine.
-        EXPECT_TRUE(stored == lastFlushed || stored == lastFlushed + 1) << stored << " vs " << lastFlushed;
+        EXPECT_TRUE(stored == lastFlushed || stored == lastFlushed + 1)
+            << stored << " vs " << lastFlushed;
         EXPECT_EQ(ud.getStringForKey("payload"), payloadFor(stored));
         lastFlushed = stored;
     }
