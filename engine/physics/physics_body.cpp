@@ -73,10 +73,7 @@ PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& mate
 
 PhysicsBody* PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material,
                                     const Vec2& offset) {
-    const float w = size.width * 0.5f, h = size.height * 0.5f;
-    return made(create(), true, [&](PhysicsBody* b) {
-        b->addPolygon({{-w, -h}, {-w, h}, {w, h}, {w, -h}}, material, offset);
-    });
+    return made(create(), true, [&](PhysicsBody* b) { b->addBox(size, material, offset); });
 }
 
 PhysicsBody* PhysicsBody::createPolygon(const std::vector<Vec2>& points,
@@ -143,6 +140,11 @@ bool PhysicsBody::addPolygon(const std::vector<Vec2>& points, const PhysicsMater
     const float moment = float(cpMomentForPoly(mass, count, hull.data(), cpvzero, 0));
     addShape(cpPolyShapeNewRaw(body_, count, hull.data(), 0), mass, moment, material);
     return true;
+}
+
+bool PhysicsBody::addBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset) {
+    const float w = size.width * 0.5f, h = size.height * 0.5f;
+    return addPolygon({{-w, -h}, {-w, h}, {w, h}, {w, -h}}, material, offset);
 }
 
 bool PhysicsBody::addEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,

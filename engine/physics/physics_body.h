@@ -71,6 +71,7 @@ public:
     bool addCircle(float radius, const PhysicsMaterial& material, const Vec2& offset = Vec2::ZERO);
     bool addPolygon(const std::vector<Vec2>& points, const PhysicsMaterial& material,
                     const Vec2& offset = Vec2::ZERO);
+    bool addBox(const Size& size, const PhysicsMaterial& material, const Vec2& offset = Vec2::ZERO);
     bool addEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMaterial& material, float width);
     bool addEdgeBox(const Size& size, const PhysicsMaterial& material, float width,
                     const Vec2& offset = Vec2::ZERO);
