@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""The content audit: every content file the game names must exist in the built content, and
+every layout the game looks into must hold the nodes and animations it looks up.
+
+usage: content_audit.py --content BUILD/content --game GAME_DIR --tables TESTS/content
+
+Names are resolved the way the game resolves them: the layout folder first, then the content
+root. Matching is exact, blanks and case included ("sound/general/x.mp3" is not
+"sound/General/x.mp3"), whatever the file system would forgive.
+
+What is checked:
+  - every string literal in the game's C++ sources that ends in a content extension, except
+    printf patterns ("lollipop%d.png") and tails joined on with '+' (dir + "_1.png"), whose
+    full names belong in generated_names/, and the names listed in not_content.txt (files
+    the game writes itself, pieces it joins in other ways);
+  - names listed in pending.txt may be missing (content that belongs to a screen not built
+    yet); one that exists is reported, so the list only shrinks;
+  - every name in generated_names/*.txt (one per line; '#' starts a comment line);
+  - every picture, sheet, font file, particle file, sound and nested layout a built layout
+    names, including sprite-sheet frames; every texture a built plist names;
+  - layout_nodes/*.txt: sections "[layout file]" followed by "node NAME" / "animation NAME"
+    lines, checked against the built layout (nested layouts' nodes count, as they are in the
+    tree the game searches).
+Exit status 1 lists every problem, one per line.
+"""
+
+import argparse
+import json
+import os
+import plistlib
+import re
+import sys
+
+LAYOUT_FOLDER = "studio"
+CONTENT_EXTS = (".png", ".jpg", ".mp3", ".csb", ".plist", ".ttf", ".fnt", ".ogg", ".wav")
+SOURCE_EXTS = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl")
+# A C++ string literal (no raw strings in the game's sources), or a comment to skip.
+TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"((?:[^"\\\n]|\\.)*)"|\'(?:[^\'\\\n]|\\.)*\'', re.S)
+PICTURE_KEYS = ("picture", "bgPicture", "normal", "pressed", "disabled", "background",
+                "backgroundSelected", "cross", "backgroundDisabled", "crossDisabled")
+
+
+class Content:
+    """The set of built files, by exact relative name."""
+
+    def __init__(self, root):
+        self.root = root
+        self.files = set()
+        for d, _dirs, files in os.walk(root):
+            for f in files:
+                self.files.add(os.path.relpath(os.path.join(d, f), root).replace(os.sep, "/"))
+
+    def resolve(self, name):
+        """The built file the game gets for `name`, or None."""
+        for candidate in (LAYOUT_FOLDER + "/" + name, name):
+            if candidate in self.files:
+                return candidate
+        return None
+
+    def path(self, rel):
+        return os.path.join(self.root, rel)
+
+
+def unescape(lit):
+    return re.sub(r"\\(.)", lambda m: {"n": "\n", "t": "\t"}.get(m.group(1), m.group(1)), lit)
+
+
+def game_literals(game_dir):
+    """(name, 'file:line') for each content-like string literal in the game's sources."""
+    found = []
+    for d, _dirs, files in os.walk(game_dir):
+        for f in sorted(files):
+            if not f.endswith(SOURCE_EXTS):
+                continue
+            path = os.path.join(d, f)
+            with open(path, encoding="utf-8", errors="replace") as fh:
+                text = fh.read()
+            for m in TOKEN.finditer(text):
+                if m.group(1) is None:
+                    continue
+                lit = unescape(m.group(1))
+                if not lit.lower().endswith(CONTENT_EXTS) or "%" in lit:
+                    continue
+                if lit.lower() in CONTENT_EXTS:        # a bare extension glued on at run time
+                    continue
+                if text[:m.start()].rstrip().endswith("+"):   # the tail of a name joined at run time
+                    continue
+                line = text.count("\n", 0, m.start()) + 1
+                found.append((lit, "%s:%d" % (os.path.relpath(path, os.path.dirname(game_dir)), line)))
+    return found
+
+
+def read_names(path):
+    """Non-empty, non-comment lines of a table file."""
+    names = []
+    with open(path, encoding="utf-8") as f:
+        for n, line in enumerate(f, 1):
+            s = line.strip()
+            if s and not s.startswith("#"):
+                names.append((s, "%s:%d" % (os.path.basename(path), n)))
+    return names
+
+
+def table_files(folder):
+    if not os.path.isdir(folder):
+        return []
+    return [os.path.join(folder, f) for f in sorted(os.listdir(folder)) if f.endswith(".txt")]
+
+
+def sheet_frames(content, sheet_rel):
+    try:
+        with open(content.path(sheet_rel), "rb") as f:
+            doc = plistlib.load(f)
+        return set(doc.get("frames", {}))
+    except (OSError, plistlib.InvalidFileException, ValueError, AttributeError):
+        return set()
+
+
+def load_layout(content, rel):
+    try:
+        with open(content.path(rel), encoding="utf-8") as f:
+            return json.load(f), None
+    except (OSError, ValueError) as e:
+        return None, "%s: not a readable layout (%s)" % (rel, e)
+
+
+def walk_nodes(node):
+    if not isinstance(node, dict):
+        return
+    yield node
+    for child in node.get("children", []) or []:
+        yield from walk_nodes(child)
+
+
+def layout_references(content, rel, doc):
+    """(name, where, frames-of-sheets) for every file the layout names; frames are checked
+    against the layout's own sheets when the name is a frame rather than a file."""
+    refs, problems = [], []
+    sheet_names = {}
+    for sheet in doc.get("sheets", []) or []:
+        refs.append((sheet, rel + " sheets"))
+        resolved = content.resolve(sheet)
+        if resolved:
+            for fr in sheet_frames(content, resolved):
+                sheet_names[fr] = sheet
+
+    def picture(value, where):
+        if isinstance(value, str):
+            if value and value not in sheet_names:
+                refs.append((value, where))
+        elif isinstance(value, dict):
+            sheet, frame = value.get("sheet"), value.get("frame")
+            if sheet:
+                resolved = content.resolve(sheet)
+                if not resolved:
+                    refs.append((sheet, where))
+                elif frame not in sheet_frames(content, resolved):
+                    problems.append("%s: frame '%s' is not in %s" % (where, frame, sheet))
+            elif frame and frame not in sheet_names:
+                problems.append("%s: frame '%s' is in none of the layout's sheets" % (where, frame))
+
+    for node in walk_nodes(doc.get("root")):
+        where = "%s node '%s'" % (rel, node.get("name", ""))
+        for key in PICTURE_KEYS:
+            if key in node:
+                picture(node[key], where + " " + key)
+        for kf in (node.get("keyframes", {}) or {}).get("picture", []) or []:
+            picture(kf.get("value"), where + " keyframe picture")
+        font = (node.get("title") or {}).get("font") if isinstance(node.get("title"), dict) else None
+        for f in (node.get("font"), font):
+            if isinstance(f, str) and f.lower().endswith(".ttf"):   # bare names are system fonts
+                refs.append((f, where + " font"))
+        for key in ("plist", "file"):
+            if isinstance(node.get(key), str):
+                refs.append((node[key], where + " " + key))
+        audio = node.get("audio")
+        if isinstance(audio, dict) and isinstance(audio.get("file"), str):
+            refs.append((audio["file"], where + " audio"))
+    return refs, problems
+
+
+def plist_references(content, rel):
+    try:
+        with open(content.path(rel), "rb") as f:
+            doc = plistlib.load(f)
+    except (OSError, plistlib.InvalidFileException, ValueError) as e:
+        return [], ["%s: not a readable plist (%s)" % (rel, e)]
+    if not isinstance(doc, dict):
+        return [], []
+    texture = None
+    if "maxParticles" in doc and not doc.get("textureImageData"):
+        texture = doc.get("textureFileName")
+    elif isinstance(doc.get("metadata"), dict) and "frames" in doc:
+        texture = doc["metadata"].get("textureFileName")
+    if not texture:
+        return [], []
+    beside = os.path.join(os.path.dirname(rel), texture).replace(os.sep, "/")
+    if content.resolve(beside) or content.resolve(texture):
+        return [], []
+    return [(texture, rel + " textureFileName")], []
+
+
+def all_node_names(content, rel, doc, seen):
+    names = set()
+    for node in walk_nodes(doc.get("root")):
+        if node.get("name"):
+            names.add(node["name"])
+        nested = node.get("file") if node.get("kind") == "file" else None
+        if isinstance(nested, str):
+            target = content.resolve(nested)
+            if target and target not in seen:
+                sub, _err = load_layout(content, target)
+                if sub:
+                    names |= all_node_names(content, target, sub, seen | {target})
+    return names
+
+
+def check_layout_tables(content, tables_dir, problems):
+    for table in table_files(os.path.join(tables_dir, "layout_nodes")):
+        layout = nodes = anims = None
+        for line, where in read_names(table):
+            if line.startswith("[") and line.endswith("]"):
+                layout = line[1:-1]
+                rel = content.resolve(layout)
+                doc = None
+                if not rel:
+                    problems.append("%s: layout '%s' is missing" % (where, layout))
+                else:
+                    doc, err = load_layout(content, rel)
+                    if err:
+                        problems.append(err)
+                if doc:
+                    nodes = all_node_names(content, rel, doc, {rel})
+                    anims = {a.get("name") for a in (doc.get("timeline") or {}).get("animations", []) or []}
+                else:
+                    nodes = anims = None
+                continue
+            kind, _, name = line.partition(" ")
+            if layout is None or kind not in ("node", "animation") or not name:
+                problems.append("%s: expected '[layout]', 'node NAME' or 'animation NAME'" % where)
+                continue
+            if nodes is None:
+                continue
+            if kind == "node" and name not in nodes:
+                problems.append("%s: '%s' has no node '%s'" % (where, layout, name))
+            if kind == "animation" and name not in anims:
+                problems.append("%s: '%s' has no animation '%s'" % (where, layout, name))
+
+
+def audit(content_dir, game_dir, tables_dir):
+    content = Content(content_dir)
+    problems = []
+    skip = set()
+    not_content = os.path.join(tables_dir, "not_content.txt")
+    if os.path.isfile(not_content):
+        skip = {n for n, _ in read_names(not_content)}
+
+    pending = {}
+    pending_file = os.path.join(tables_dir, "pending.txt")
+    if os.path.isfile(pending_file):
+        pending = dict(read_names(pending_file))
+
+    wanted = [(n, w) for n, w in game_literals(game_dir) if n not in skip] if os.path.isdir(game_dir) else []
+    for table in table_files(os.path.join(tables_dir, "generated_names")):
+        wanted += read_names(table)
+
+    for rel in sorted(content.files):
+        if rel.endswith(".csb"):
+            doc, err = load_layout(content, rel)
+            if err:
+                problems.append(err)
+                continue
+            refs, more = layout_references(content, rel, doc)
+            wanted += refs
+            problems += more
+        elif rel.endswith(".plist"):
+            refs, more = plist_references(content, rel)
+            wanted += refs
+            problems += more
+
+    for name, where in wanted:
+        if not content.resolve(name) and name not in pending:
+            problems.append("missing '%s' (named in %s)" % (name, where))
+    for name, where in sorted(pending.items()):
+        if content.resolve(name):
+            problems.append("'%s' is built now: remove it from %s" % (name, where))
+    check_layout_tables(content, tables_dir, problems)
+    return problems, len(wanted), len(pending)
+
+
+def main(argv):
+    ap = argparse.ArgumentParser(description="content audit")
+    ap.add_argument("--content", required=True)
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--tables", required=True)
+    args = ap.parse_args(argv[1:])
+    if not os.path.isdir(args.content):
+        print("content audit: %s does not exist (build the 'content' target)" % args.content)
+        return 1
+    problems, checked, pending = audit(args.content, args.game, args.tables)
+    for p in problems:
+        print("content audit: " + p)
+    print("content audit: %d names checked, %d pending, %d problems" % (checked, pending, len(problems)))
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,250 @@
+"""Tests of the content pipeline and of the audit, on small fixtures made in a temporary folder,
+plus checks of sounds in the real built content.
+
+Environment: GLIMMER_CONTENT_DIR (the built content root), GLIMMER_TOOLS_DIR (tools/).
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TOOLS = os.environ.get("GLIMMER_TOOLS_DIR", os.path.join(HERE, "..", "..", "tools"))
+CONTENT = os.environ.get("GLIMMER_CONTENT_DIR", os.path.join(HERE, "..", "..", "build", "content"))
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+import content_audit  # noqa: E402
+
+
+def png_pixel(path, x, y):
+    """RGBA of one pixel of an 8-bit RGB or RGBA, non-interlaced PNG (what rsvg-convert writes)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, width, bpp = 8, b"", 0, 4
+    while pos < len(data):
+        length = int.from_bytes(data[pos:pos + 4], "big")
+        kind = data[pos + 4:pos + 8]
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width = int.from_bytes(body[0:4], "big")
+            assert body[8] == 8 and body[9] in (2, 6) and body[12] == 0, "expected 8-bit RGB(A)"
+            bpp = 4 if body[9] == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride = zlib.decompress(idat), width * bpp
+    prev = bytearray(stride)
+    for row in range(y + 1):
+        ftype, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if ftype == 1:
+                line[i] = (line[i] + a) & 255
+            elif ftype == 2:
+                line[i] = (line[i] + b) & 255
+            elif ftype == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif ftype == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+    px = tuple(prev[x * bpp:(x + 1) * bpp])
+    return px if bpp == 4 else px + (255,)
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+CHIP = """<svg xmlns="http://www.w3.org/2000/svg" width="{{w}}" height="20">
+<rect width="{{w}}" height="20" fill="{{fill}}"/></svg>"""
+
+
+class Pipeline:
+    """A throwaway content tree with the planner and builder run on it."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="glimmer-content-test-")
+        self.src = os.path.join(self.dir, "content")
+        self.out = os.path.join(self.dir, "out")
+        self.plan_dir = os.path.join(self.dir, "plan")
+
+    def plan(self):
+        return subprocess.run([sys.executable, os.path.join(TOOLS, "content_plan.py"), self.src, self.out,
+                               self.plan_dir, sys.executable, os.path.join(TOOLS, "content_build.py")],
+                              capture_output=True, text=True)
+
+    def jobs(self):
+        d = os.path.join(self.plan_dir, "jobs")
+        result = {}
+        for f in os.listdir(d):
+            with open(os.path.join(d, f), encoding="utf-8") as fh:
+                result[json.load(fh)["name"]] = os.path.join(d, f)
+        return result
+
+    def build(self, name):
+        return subprocess.run([sys.executable, os.path.join(TOOLS, "content_build.py"), self.jobs()[name]],
+                              capture_output=True, text=True)
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class TemplateFamilyTest(unittest.TestCase):
+    def setUp(self):
+        self.p = Pipeline()
+        write(os.path.join(self.p.src, "art", "chips", "chip.tmpl.svg"), CHIP)
+        self.family = {"template": "chip.tmpl.svg", "defaults": {"w": 30}, "outputs": [
+            {"name": "ui/chip_red.png", "fill": "#ff0000"},
+            {"name": "ui/chip_blue.png", "fill": "#0000ff", "w": 50},
+            {"name": "ui/wide/chip_green.jpg", "fill": "#00ff00"}]}
+        write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(self.family))
+
+    def tearDown(self):
+        self.p.close()
+
+    def test_one_template_makes_each_member_with_its_own_values(self):
+        self.assertEqual(self.p.plan().returncode, 0)
+        self.assertEqual(set(self.p.jobs()), {"ui/chip_red.png", "ui/chip_blue.png", "ui/wide/chip_green.jpg"})
+        for name in self.p.jobs():
+            r = self.p.build(name)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        red, blue = (os.path.join(self.p.out, "ui", n) for n in ("chip_red.png", "chip_blue.png"))
+        self.assertEqual(png_size(red), (30, 20))
+        self.assertEqual(png_size(blue), (50, 20))   # an entry overrides the defaults
+        self.assertEqual(png_pixel(red, 10, 10), (255, 0, 0, 255))
+        self.assertEqual(png_pixel(blue, 40, 15), (0, 0, 255, 255))
+        with open(os.path.join(self.p.out, "ui", "wide", "chip_green.jpg"), "rb") as f:
+            self.assertEqual(f.read(3), b"\xff\xd8\xff")             # a real JPEG, not a renamed PNG
+
+    def test_editing_one_member_touches_only_its_job(self):
+        self.assertEqual(self.p.plan().returncode, 0)
+        before = {n: open(p, encoding="utf-8").read() for n, p in self.p.jobs().items()}
+        self.family["outputs"][1]["fill"] = "#123456"
+        write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(self.family))
+        self.assertEqual(self.p.plan().returncode, 0)
+        after = {n: open(p, encoding="utf-8").read() for n, p in self.p.jobs().items()}
+        self.assertEqual([n for n in before if before[n] != after[n]], ["ui/chip_blue.png"])
+
+    def test_faults_fail_loudly_and_leave_nothing_built(self):
+        self.family["outputs"].append({"name": "ui/chip_bad.png"})        # no value for {{fill}}
+        write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(self.family))
+        self.assertEqual(self.p.plan().returncode, 0)
+        r = self.p.build("ui/chip_bad.png")
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("{{fill}}", r.stderr)
+        self.assertEqual(os.listdir(os.path.join(self.p.out, "ui")), [])
+        # Two sources making one file is refused at planning time, naming the file.
+        write(os.path.join(self.p.src, "art", "ui", "chip_red.svg"), CHIP)
+        r = self.p.plan()
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn("ui/chip_red.png", r.stderr)
+
+    def test_removed_sources_take_their_built_files_with_them(self):
+        self.assertEqual(self.p.plan().returncode, 0)
+        for name in self.p.jobs():
+            self.p.build(name)
+        del self.family["outputs"][0]
+        write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(self.family))
+        self.assertEqual(self.p.plan().returncode, 0)
+        self.assertFalse(os.path.exists(os.path.join(self.p.out, "ui", "chip_red.png")))
+        self.assertTrue(os.path.exists(os.path.join(self.p.out, "ui", "chip_blue.png")))
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+class BuiltSoundTest(unittest.TestCase):
+    """Real recipes of each kind (effect layers, voice line, music loop) decode to real sound."""
+
+    CASES = [("sound/General/button_general.mp3", 0.05, 2.0),
+             ("sound/well done.mp3", 0.3, 4.0),
+             ("sound/Kids Fun.mp3", 5.0, 60.0)]
+
+    def test_built_sounds_decode_with_sound_in_them(self):
+        for name, shortest, longest in self.CASES:
+            with self.subTest(name=name):
+                path = os.path.join(CONTENT, name)
+                self.assertTrue(os.path.isfile(path), "%s not built" % path)
+                secs = float(subprocess.run(["soxi", "-D", path], capture_output=True, text=True,
+                                            check=True).stdout)
+                self.assertGreater(secs, shortest)
+                self.assertLess(secs, longest)
+                stat = subprocess.run(["sox", path, "-n", "stat"], capture_output=True, text=True).stderr
+                peak = float(next(l for l in stat.splitlines() if l.startswith("Maximum amplitude")).split()[-1])
+                self.assertGreater(peak, 0.2)       # normalised, not silence
+
+
+class AuditTest(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="glimmer-audit-test-")
+        self.content = os.path.join(self.dir, "content")
+        self.game = os.path.join(self.dir, "game")
+        self.tables = os.path.join(self.dir, "tables")
+        for rel in ("hand.png", "sound/general/tap.mp3", "ui/bg.png", "studio/Home.csb"):
+            write(os.path.join(self.content, rel), "x")
+        self.layout = {"version": 1, "root": {"kind": "node", "name": "Scene", "children": [
+            {"kind": "sprite", "name": "bg", "picture": "ui/bg.png"},
+            {"kind": "button", "name": "btn_play", "normal": "ui/bg.png",
+             "children": [{"kind": "node", "name": "Audio", "audio": {"file": "sound/general/tap.mp3"}}]}]},
+            "timeline": {"animations": [{"name": "in", "start": 0, "end": 10}]}}
+        self.save_layout()
+        write(os.path.join(self.game, "home", "Home.cpp"),
+              '// "commented/out.png" is not looked for\n'
+              'auto a = "hand.png"; auto b = "Home.csb"; auto c = dir + "_1.png";\n'
+              'auto d = "PNG/x/lollipop%d.png"; auto e = std::string("sound/general/tap.mp3");\n')
+        write(os.path.join(self.tables, "layout_nodes", "home.txt"),
+              "# the home screen\n[Home.csb]\nnode bg\nnode Audio\nanimation in\n")
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def save_layout(self):
+        write(os.path.join(self.content, "studio", "Home.csb"), json.dumps(self.layout))
+
+    def problems(self):
+        return content_audit.audit(self.content, self.game, self.tables)[0]
+
+    def test_complete_content_passes(self):
+        self.assertEqual(self.problems(), [])
+
+    def test_each_kind_of_miss_is_listed(self):
+        # exact case: the game's "sound/General" is not the built "sound/general"
+        write(os.path.join(self.game, "more.cpp"), 'play("sound/General/tap.mp3");\n')
+        self.layout["root"]["children"][0]["picture"] = "ui/bg_h.png"
+        self.layout["root"]["children"].append({"kind": "sprite", "name": "logo",
+                                                "picture": {"frame": "logo.png", "sheet": "ui/home.plist"}})
+        self.save_layout()
+        write(os.path.join(self.tables, "generated_names", "cat.txt"), "# flavours\nPNG/cherry.png\n")
+        write(os.path.join(self.tables, "layout_nodes", "home.txt"),
+              "[Home.csb]\nnode btn_next\nanimation out\n[Missing.csb]\nnode x\n")
+        text = "\n".join(self.problems())
+        for expected in ("'sound/General/tap.mp3' (named in game/more.cpp:1)",
+                         "'ui/bg_h.png'", "'ui/home.plist'", "'PNG/cherry.png' (named in cat.txt:2)",
+                         "no node 'btn_next'", "no animation 'out'", "'Missing.csb' is missing"):
+            self.assertIn(expected, text)
+        self.assertEqual(len(self.problems()), 7, text)
+
+    def test_fragments_runtime_files_and_pending_names(self):
+        write(os.path.join(self.game, "save.cpp"), 'save("candy0.png"); load("PNG/box0.png");\n')
+        write(os.path.join(self.tables, "not_content.txt"), "# written by the game\ncandy0.png\n")
+        write(os.path.join(self.tables, "pending.txt"), "PNG/box0.png\nhand.png\n")
+        # the pending box may be missing; the pending hand exists, so its line must go
+        self.assertEqual(self.problems(), ["'hand.png' is built now: remove it from pending.txt:2"])
+
+
+if __name__ == "__main__":
+    unittest.main()
