@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/physics/physics_joint.h"
 #include "engine/physics/physics_pose.h"
 #include "engine/physics/physics_world.h"
@@ -22,11 +23,14 @@ bool finite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 bool validWidth(float width) { return std::isfinite(width) && width >= 0; }
 
-template <class Build>
-PhysicsBody* made(PhysicsBody* body, bool dynamic, Build build) {
+// A new body of the given kind with one shape made by `add`; a shape that cannot be made
+// leaves the body empty (it still carries its node, it just touches nothing).
+template <class Add>
+PhysicsBody* made(bool dynamic, Add add) {
+    PhysicsBody* body = PhysicsBody::create();
     if (!body) return nullptr;
     body->setDynamic(dynamic);
-    build(body);
+    add(body);
     return body;
 }
 
@@ -68,33 +72,33 @@ PhysicsBody* PhysicsBody::create(float mass, float moment) {
 
 PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material,
                                        const Vec2& offset) {
-    return made(create(), true, [&](PhysicsBody* b) { b->addCircle(radius, material, offset); });
+    return made(true, [&](PhysicsBody* b) { b->addCircle(radius, material, offset); });
 }
 
 PhysicsBody* PhysicsBody::createBox(const Size& size, const PhysicsMaterial& material,
                                     const Vec2& offset) {
-    return made(create(), true, [&](PhysicsBody* b) { b->addBox(size, material, offset); });
+    return made(true, [&](PhysicsBody* b) { b->addBox(size, material, offset); });
 }
 
 PhysicsBody* PhysicsBody::createPolygon(const std::vector<Vec2>& points,
                                         const PhysicsMaterial& material, const Vec2& offset) {
-    return made(create(), true, [&](PhysicsBody* b) { b->addPolygon(points, material, offset); });
+    return made(true, [&](PhysicsBody* b) { b->addPolygon(points, material, offset); });
 }
 
 PhysicsBody* PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b,
                                             const PhysicsMaterial& material, float width) {
-    return made(create(), false, [&](PhysicsBody* body) { body->addEdgeSegment(a, b, material, width); });
+    return made(false, [&](PhysicsBody* body) { body->addEdgeSegment(a, b, material, width); });
 }
 
 PhysicsBody* PhysicsBody::createEdgeBox(const Size& size, const PhysicsMaterial& material,
                                         float width, const Vec2& offset) {
-    return made(create(), false,
+    return made(false,
                 [&](PhysicsBody* b) { b->addEdgeBox(size, material, width, offset); });
 }
 
 PhysicsBody* PhysicsBody::createEdgeChain(const std::vector<Vec2>& points,
                                           const PhysicsMaterial& material, float width) {
-    return made(create(), false, [&](PhysicsBody* b) { b->addEdgeChain(points, material, width); });
+    return made(false, [&](PhysicsBody* b) { b->addEdgeChain(points, material, width); });
 }
 
 PhysicsBody* PhysicsBody::of(const Node* node) {
@@ -117,7 +121,10 @@ void PhysicsBody::addShape(cpShape* shape, float mass, float moment,
 }
 
 bool PhysicsBody::addCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {
-    if (!std::isfinite(radius) || radius <= 0 || !finite(offset)) return false;
+    if (!std::isfinite(radius) || radius <= 0 || !finite(offset)) {
+        logWarn("physics: circle of radius %g left out", double(radius));
+        return false;
+    }
     const cpVect o = cpv(offset.x, offset.y);
     const float mass = material.density * float(cpAreaForCircle(0, radius));
     addShape(cpCircleShapeNew(body_, radius, o), mass, float(cpMomentForCircle(mass, 0, radius, o)),
@@ -127,15 +134,17 @@ bool PhysicsBody::addCircle(float radius, const PhysicsMaterial& material, const
 
 bool PhysicsBody::addPolygon(const std::vector<Vec2>& points, const PhysicsMaterial& material,
                              const Vec2& offset) {
-    if (points.size() < 3) return false;
     std::vector<cpVect> verts, hull(points.size());
-    for (const Vec2& p : points) {
-        if (!finite(p + offset)) return false;
-        verts.push_back(cpv(p.x + offset.x, p.y + offset.y));
-    }
-    const int count = cpConvexHull(int(verts.size()), verts.data(), hull.data(), nullptr, 0);
+    for (const Vec2& p : points)
+        if (finite(p + offset)) verts.push_back(cpv(p.x + offset.x, p.y + offset.y));
+    const int count = verts.size() == points.size() && verts.size() >= 3
+                          ? cpConvexHull(int(verts.size()), verts.data(), hull.data(), nullptr, 0)
+                          : 0;
     const float area = count >= 3 ? float(cpAreaForPoly(count, hull.data(), 0)) : 0;
-    if (!(area > 0)) return false;
+    if (!(area > 0)) {
+        logWarn("physics: polygon of %zu points without area left out", points.size());
+        return false;
+    }
     const float mass = material.density * area;
     const float moment = float(cpMomentForPoly(mass, count, hull.data(), cpvzero, 0));
     addShape(cpPolyShapeNewRaw(body_, count, hull.data(), 0), mass, moment, material);
@@ -155,7 +164,10 @@ bool PhysicsBody::addEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMate
 bool PhysicsBody::addEdgeBox(const Size& size, const PhysicsMaterial& material, float width,
                              const Vec2& offset) {
     const float w = size.width * 0.5f, h = size.height * 0.5f;
-    if (!(w > 0 && h > 0)) return false;
+    if (!(w > 0 && h > 0)) {
+        logWarn("physics: edge box of %g x %g left out", double(size.width), double(size.height));
+        return false;
+    }
     const Vec2 o = offset;
     return addEdgeChain({o + Vec2{-w, -h}, o + Vec2{-w, h}, o + Vec2{w, h}, o + Vec2{w, -h},
                          o + Vec2{-w, -h}},
@@ -164,9 +176,12 @@ bool PhysicsBody::addEdgeBox(const Size& size, const PhysicsMaterial& material, 
 
 bool PhysicsBody::addEdgeChain(const std::vector<Vec2>& points, const PhysicsMaterial& material,
                                float width) {
-    if (points.size() < 2 || !validWidth(width)) return false;
-    for (const Vec2& p : points)
-        if (!finite(p)) return false;
+    bool valid = points.size() >= 2 && validWidth(width);
+    for (const Vec2& p : points) valid = valid && finite(p);
+    if (!valid) {
+        logWarn("physics: edge chain of %zu points, width %g, left out", points.size(), double(width));
+        return false;
+    }
     const bool closed = points.size() > 2 && points.front() == points.back();
     const size_t n = points.size();
     auto at = [&](size_t i) { return cpv(points[i].x, points[i].y); };
@@ -303,8 +318,8 @@ void PhysicsBody::applyMassAndType() {
                                                : CP_BODY_TYPE_DYNAMIC;
     cpSpace* space = cpBodyGetSpace(body_);
     if (space && cpSpaceIsLocked(space)) {
-        typeDirty_ = true;  // the world applies it once the sub-step is over
-        world_->requestSync();
+        typeDirty_ = true;  // applied once the sub-step is over, or when the body next joins
+        if (world_) world_->requestSync();
         return;
     }
     typeDirty_ = false;
