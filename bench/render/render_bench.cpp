@@ -1,0 +1,134 @@
+// Renderer speed on a 1136x640 headless frame.
+//   ManySprites/N: N moving 32x32 RGBA sprites of one texture; each iteration moves them,
+//   draws the frame and waits for the GPU (glFinish). Counters: draw calls and quads per frame.
+//   RenderTargetReadBack: a full-frame node drawn into a render texture and read back.
+// bench/peers/many_sprites.sh runs ManySprites beside the same scene in LÖVE.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/base/autorelease_pool.h"
+#include "engine/base/random.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/image.h"
+#include "engine/render/layer_color.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kW = 1136, kH = 640;
+
+struct Stage {
+    std::unique_ptr<HeadlessContext> context;
+    std::unique_ptr<Renderer> renderer;
+    RefPtr<Texture2D> ball;
+
+    static Stage& get() {
+        static Stage stage;
+        return stage;
+    }
+
+private:
+    Stage() {
+        std::string error;
+        context = HeadlessContext::create(kW, kH, &error);
+        if (!context) {
+            std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+            return;
+        }
+        renderer = std::make_unique<Renderer>(*context);
+        // A soft-edged ball: RGBA with partial alpha, as a game sprite would be.
+        Image img(32, 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                float d = std::hypot(x - 15.5f, y - 15.5f) / 16.0f;
+                float a = std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f);
+                img.setPixel(x, y, {uint8_t(255 - x * 4), uint8_t(120 + y * 4), 200, uint8_t(a * 255)});
+            }
+        ball = RefPtr<Texture2D>(Texture2D::createWithImage(img));
+    }
+};
+
+void ManySprites(benchmark::State& state) {
+    Stage& stage = Stage::get();
+    if (!stage.renderer) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    const int n = int(state.range(0));
+    RefPtr<Node> root(Node::create());
+    struct Mover {
+        Sprite* sprite;
+        float vx, vy;
+    };
+    std::vector<Mover> movers;
+    auto& random = Random::instance();
+    for (int i = 0; i < n; ++i) {
+        Sprite* s = Sprite::createWithTexture(stage.ball.get());
+        s->setPosition(random.nextFloat(16.0f, kW - 16.0f), random.nextFloat(16.0f, kH - 16.0f));
+        root->addChild(s);
+        movers.push_back({s, random.nextFloat(-120.0f, 120.0f), random.nextFloat(-120.0f, 120.0f)});
+    }
+    AutoreleasePool::instance().drain();
+    const float dt = 1.0f / 60;
+    Renderer& r = *stage.renderer;
+    for (auto _ : state) {
+        for (Mover& m : movers) {
+            Vec2 p = m.sprite->getPosition() + Vec2{m.vx, m.vy} * dt;
+            if (p.x < 16 || p.x > kW - 16) m.vx = -m.vx;
+            if (p.y < 16 || p.y > kH - 16) m.vy = -m.vy;
+            m.sprite->setPosition(p);
+        }
+        r.beginFrame({0.1f, 0.1f, 0.15f, 1});
+        root->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+        r.finish();
+    }
+    state.counters["drawCalls"] = r.getFrameStats().drawCalls;
+    state.counters["quads"] = r.getFrameStats().quads;
+    state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ManySprites)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void RenderTargetReadBack(benchmark::State& state) {
+    Stage& stage = Stage::get();
+    if (!stage.renderer) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    RefPtr<Node> scene(Node::create());
+    scene->addChild(LayerColor::create({250, 200, 120, 255}, kW, kH));
+    for (int i = 0; i < 40; ++i) {
+        Sprite* s = Sprite::createWithTexture(stage.ball.get());
+        s->setPosition(float(30 * i % kW), float(15 * i % kH));
+        s->setScale(3);
+        scene->addChild(s);
+    }
+    RefPtr<RenderTexture> rt(RenderTexture::create(kW, kH));
+    AutoreleasePool::instance().drain();
+    size_t checksum = 0;
+    for (auto _ : state) {
+        rt->beginWithClear(0, 0, 0, 0);
+        scene->visit(*stage.renderer, AffineTransform::IDENTITY);
+        rt->end();
+        Image img = rt->newImage();
+        checksum += img.getPixel(5, 5).r;
+    }
+    benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(RenderTargetReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+#include "engine/render/clipping_node.h"
+
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+ClippingNode* ClippingNode::create() { return create(nullptr); }
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    auto* c = new ClippingNode();
+    if (!c->init()) {
+        delete c;
+        return nullptr;
+    }
+    c->setStencil(stencil);
+    c->autorelease();
+    return c;
+}
+
+ClippingNode::~ClippingNode() {
+    if (stencil_ && stencil_->isRunning()) stencil_->onExit();
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (stencil_.get() == stencil) return;
+    if (stencil_ && stencil_->isRunning()) {
+        stencil_->onExitTransitionDidStart();
+        stencil_->onExit();
+    }
+    stencil_ = RefPtr<Node>(stencil);
+    if (stencil_ && isRunning()) {
+        stencil_->onEnter();
+        stencil_->onEnterTransitionDidFinish();
+    }
+}
+
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (stencil_) stencil_->onEnter();
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    if (stencil_) stencil_->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+    if (stencil_) stencil_->onExitTransitionDidStart();
+    Node::onExitTransitionDidStart();
+}
+
+void ClippingNode::onExit() {
+    if (stencil_) stencil_->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!isVisible()) return;
+    if (!stencil_ || !stencil_->isVisible()) {
+        if (inverted_) Node::visit(renderer, parentToWorld);   // nothing masks anything out
+        return;
+    }
+    AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
+    renderer.beginClipStencil(alphaThreshold_, inverted_);
+    stencil_->visit(renderer, toWorld);
+    renderer.endClipStencil();
+    Node::visit(renderer, parentToWorld);
+    renderer.popClip();
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#include "engine/render/render_texture.h"
+
+#include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/gl.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+
+namespace engine {
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    auto* rt = new RenderTexture();
+    if (!rt->initWithSize(width, height)) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    if (!Node::init()) return false;
+    if (!Renderer::current()) {
+        logError("render texture: no renderer");
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        logWarn("render texture: size %dx%d is empty", width, height);
+        return false;
+    }
+    Texture2D* texture = Texture2D::createEmpty(width, height);
+    if (!texture) return false;
+    width_ = width;
+    height_ = height;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (!complete) {
+        logError("render texture: %dx%d framebuffer is incomplete", width, height);
+        return false;
+    }
+    sprite_ = RefPtr<Sprite>(Sprite::createWithTexture(texture));
+    sprite_->setFlippedY(true);   // the node itself shows its picture upright
+    clear(0, 0, 0, 0);
+    return true;
+}
+
+RenderTexture::~RenderTexture() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+}
+
+Texture2D* RenderTexture::getTexture() const { return sprite_ ? sprite_->getTexture() : nullptr; }
+
+void RenderTexture::begin() {
+    Renderer* r = Renderer::current();
+    if (!r || !fbo_) return;
+    r->pushRenderTarget({fbo_, width_, height_});
+    ++began_;
+}
+
+void RenderTexture::beginWithClear(float red, float green, float blue, float alpha) {
+    begin();
+    if (Renderer* r = Renderer::current(); r && began_ > 0) r->clear({red, green, blue, alpha});
+}
+
+void RenderTexture::end() {
+    Renderer* r = Renderer::current();
+    if (!r || began_ == 0) return;
+    --began_;
+    r->popRenderTarget();
+}
+
+void RenderTexture::clear(float red, float green, float blue, float alpha) {
+    beginWithClear(red, green, blue, alpha);
+    end();
+}
+
+void RenderTexture::renderNode(Node* node) {
+    Renderer* r = Renderer::current();
+    if (!node || !r) return;
+    begin();
+    node->visit(*r, AffineTransform::IDENTITY);
+    end();
+}
+
+Image RenderTexture::newImage() const {
+    Renderer* r = Renderer::current();
+    if (!r || !fbo_) return {};
+    r->pushRenderTarget({fbo_, width_, height_});
+    Image image = r->readPixels(0, 0, width_, height_);
+    r->popRenderTarget();
+    return image;
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) const {
+    auto& fu = FileUtils::getInstance();
+    std::string path = fu.isAbsolutePath(fileName) ? fileName : fu.getWritablePath() + fileName;
+    Image image = newImage();
+    if (image.empty()) {
+        logWarn("render texture: nothing to save to \"%s\"", path.c_str());
+        return false;
+    }
+    return image.saveToFile(path, !isRGBA);
+}
+
+void RenderTexture::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (sprite_) sprite_->visit(renderer, nodeToWorld);
+}
+
+}  // namespace engine

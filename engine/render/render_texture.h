@@ -1,0 +1,58 @@
+#pragma once
+// RenderTexture: an off-screen picture (RGBA8888 with a depth24/stencil8 buffer) that nodes
+// are drawn into. Between begin() and end() every draw goes into it, one world point per
+// pixel with the origin at its bottom-left; a node drawn with renderNode() uses only its
+// own transform (not its parent's). The node itself shows the picture upright, centred on
+// its position, through its own sprite. Its texture keeps GL's bottom-up rows: any other
+// sprite made from getSprite()->getTexture() or its sprite frame shows it upside down and
+// must be flipped vertically to look upright.
+// Drawing happens at once on Renderer::current(); without a renderer the calls do nothing.
+
+#include <string>
+
+#include "engine/base/ref_ptr.h"
+#include "engine/render/image.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+
+class Sprite;
+class Texture2D;
+
+class RenderTexture : public Node {
+public:
+    // width x height pixels, cleared to transparent. Null when there is no GL renderer.
+    static RenderTexture* create(int width, int height);
+    bool initWithSize(int width, int height);
+
+    void begin();                                           // following draws go here
+    void beginWithClear(float r, float g, float b, float a);
+    void end();
+    void clear(float r, float g, float b, float a);        // straight colour; begin/end not needed
+    void renderNode(Node* node);                            // draws `node` here (begin/end included)
+
+    // The pixels, first row = top of the picture, straight alpha.
+    Image newImage() const;
+    // Saves under the writable directory (an absolute name as given): PNG or JPEG by the
+    // name's extension; RGBA false drops the alpha. False, with a log line, on failure.
+    bool saveToFile(const std::string& fileName, bool isRGBA = true) const;
+
+    Sprite* getSprite() const { return sprite_.get(); }
+    Texture2D* getTexture() const;
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
+protected:
+    RenderTexture() = default;
+    ~RenderTexture() override;
+
+private:
+    int width_ = 0, height_ = 0;
+    unsigned fbo_ = 0, depthStencil_ = 0;
+    RefPtr<Sprite> sprite_;
+    int began_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,370 @@
+// Drawable nodes on a small off-screen frame: sprites, sheets, colour layers, clipping,
+// render textures, progress bars, frame animation and the texture cache.
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/platform/file_utils.h"
+#include "engine/render/animation.h"
+#include "engine/render/clipping_node.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/layer_color.h"
+#include "engine/render/progress_timer.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture2d.h"
+#include "tests/render/render_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
+    kBlack{0, 0, 0, 255};
+
+class NodesTest : public RenderTest {
+protected:
+    void TearDown() override {
+        SpriteFrameCache::getInstance().removeSpriteFrames();
+        TextureCache::getInstance().removeAllTextures();
+        RenderTest::TearDown();
+    }
+    // An 8x8 picture in quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
+    std::string quadrants() {
+        Image img(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) img.setPixel(x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
+        std::string p = path("quad.png");
+        img.saveToFile(p);
+        return p;
+    }
+    Image draw(Node* root) {
+        renderer_->beginFrame();
+        root->visit(*renderer_, AffineTransform::IDENTITY);
+        renderer_->endFrame();
+        return frame();
+    }
+};
+
+TEST_F(NodesTest, SpriteTransformPlacesThePicture) {
+    struct Case {
+        const char* what;
+        Vec2 anchor;
+        float scale, rotation;
+        bool flipX, flipY;
+        Color4B topLeft, topRight, bottomLeft;   // colours seen at the quadrants of the drawn square
+    };
+    // The sprite covers world (24..40, 16..32) in every case: 8x8 scaled 2, centred on (32, 24).
+    const Case cases[] = {
+        {"upright", {0.5f, 0.5f}, 2, 0, false, false, kRed, kGreen, kBlue},
+        {"clockwise quarter turn", {0.5f, 0.5f}, 2, 90, false, false, kBlue, kRed, kWhite},
+        {"flipped x", {0.5f, 0.5f}, 2, 0, true, false, kGreen, kRed, kWhite},
+        {"flipped y", {0.5f, 0.5f}, 2, 0, false, true, kBlue, kWhite, kRed},
+    };
+    std::string file = quadrants();
+    for (const Case& c : cases) {
+        RefPtr<Sprite> s(Sprite::create(file));
+        ASSERT_TRUE(s);
+        s->setAnchorPoint(c.anchor);
+        s->setPosition(32, 24);
+        s->setScale(c.scale);
+        s->setRotation(c.rotation);
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        Image img = draw(s.get());
+        EXPECT_EQ(at(img, 26, 30), c.topLeft) << c.what;
+        EXPECT_EQ(at(img, 38, 30), c.topRight) << c.what;
+        EXPECT_EQ(at(img, 26, 18), c.bottomLeft) << c.what;
+        EXPECT_EQ(at(img, 23, 24), kBlack) << c.what;
+        EXPECT_EQ(at(img, 32, 33), kBlack) << c.what;
+    }
+    // Anchor (0, 0): the position is the picture's bottom-left corner.
+    RefPtr<Sprite> s(Sprite::create(file));
+    s->setAnchorPoint({0, 0});
+    s->setPosition(10, 10);
+    Image img = draw(s.get());
+    EXPECT_EQ(at(img, 10, 10), kBlue);
+    EXPECT_EQ(at(img, 17, 17), kGreen);
+    EXPECT_EQ(at(img, 9, 10), kBlack);
+    EXPECT_EQ(at(img, 18, 17), kBlack);
+}
+
+TEST_F(NodesTest, OpacityAndColourCascadeOnlyWhenEnabled) {
+    Image white(4, 4, std::vector<uint8_t>(64, 255));
+    RefPtr<Texture2D> tex(Texture2D::createWithImage(white));
+    for (bool cascade : {false, true}) {
+        RefPtr<Node> parent(Node::create());
+        parent->setCascadeOpacityEnabled(cascade);
+        parent->setCascadeColorEnabled(cascade);
+        Sprite* child = Sprite::createWithTexture(tex.get());
+        child->setAnchorPoint({0, 0});
+        child->setScale(4);
+        parent->addChild(child);
+        parent->setOpacity(128);
+        parent->setColor({255, 0, 255});
+        child->setColor({255, 255, 0});
+        Image img = draw(parent.get());
+        Color4B expect = cascade ? Color4B{128, 0, 0, 255} : Color4B{255, 255, 0, 255};
+        EXPECT_TRUE(near(at(img, 5, 5), expect)) << "cascade " << cascade << " got " << at(img, 5, 5);
+    }
+}
+
+TEST_F(NodesTest, SheetFramesDrawTheirOwnRectangle) {
+    // Sheet: "a" = the red 8x8 block at (0, 0); "b" = an 8x4 picture (left green, right blue)
+    // stored turned clockwise in the 4x8 column at (8, 0); "c" = "a" trimmed out of a 16x16
+    // original, 2 right and 2 down of centre.
+    Image sheet(12, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) sheet.setPixel(x, y, kRed);
+        for (int x = 8; x < 12; ++x) sheet.setPixel(x, y, y < 4 ? kGreen : kBlue);
+    }
+    ASSERT_TRUE(sheet.saveToFile(path("sheet.png")));
+    std::ofstream(path("sheet.plist")) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict>
+ <key>a.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key><string>{0,0}</string>
+   <key>rotated</key><false/><key>sourceSize</key><string>{8,8}</string></dict>
+ <key>b.png</key><dict><key>frame</key><string>{{8,0},{8,4}}</string><key>offset</key><string>{0,0}</string>
+   <key>rotated</key><true/><key>sourceSize</key><string>{8,4}</string></dict>
+ <key>c.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key><string>{2,-2}</string>
+   <key>rotated</key><false/><key>sourceSize</key><string>{16,16}</string></dict>
+</dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>sheet.png</string></dict>
+</dict></plist>)";
+    auto& cache = SpriteFrameCache::getInstance();
+    cache.addSpriteFramesWithFile(path("sheet.plist"));
+    ASSERT_TRUE(cache.getSpriteFrameByName("b.png"));
+
+    RefPtr<Node> root(Node::create());
+    Sprite* b = Sprite::createWithSpriteFrameName("b.png");
+    b->setAnchorPoint({0, 0});
+    b->setPosition(0, 0);
+    root->addChild(b);
+    Sprite* c = Sprite::createWithSpriteFrameName("c.png");
+    c->setAnchorPoint({0, 0});
+    c->setPosition(20, 0);
+    root->addChild(c);
+    EXPECT_EQ(b->getContentSize(), (Size{8, 4}));
+    EXPECT_EQ(c->getContentSize(), (Size{16, 16}));
+    Image img = draw(root.get());
+    EXPECT_EQ(at(img, 1, 1), kGreen);
+    EXPECT_EQ(at(img, 6, 2), kBlue);
+    EXPECT_EQ(at(img, 1, 5), kBlack);
+    EXPECT_EQ(at(img, 27, 3), kRed);    // trimmed block at x 26..34, y 2..10
+    EXPECT_EQ(at(img, 25, 3), kBlack);
+    EXPECT_EQ(at(img, 33, 9), kRed);
+    EXPECT_EQ(at(img, 33, 11), kBlack);
+
+    cache.removeSpriteFramesFromFile(path("sheet.plist"));
+    EXPECT_EQ(cache.getSpriteFrameByName("a.png"), nullptr);
+    cache.addSpriteFramesWithFile(path("missing.plist"));   // logged, nothing added
+    EXPECT_EQ(Sprite::createWithSpriteFrameName("a.png"), nullptr);
+}
+
+TEST_F(NodesTest, LayerColorFillsItsSizeWithItsColour) {
+    RefPtr<LayerColor> layer(LayerColor::create({0, 255, 0, 128}, 20, 10));
+    layer->setPosition(4, 4);
+    Image img = draw(layer.get());
+    EXPECT_TRUE(near(at(img, 4, 4), {0, 128, 0, 255})) << at(img, 4, 4);
+    EXPECT_TRUE(near(at(img, 23, 13), {0, 128, 0, 255}));
+    EXPECT_EQ(at(img, 24, 13), kBlack);
+    EXPECT_EQ(at(img, 23, 14), kBlack);
+}
+
+TEST_F(NodesTest, ClippingNodeMasksItsChildren) {
+    // A 2x1 stencil picture: left texel nearly transparent (alpha 8), right opaque.
+    Image mask(2, 1, {255, 255, 255, 8, 255, 255, 255, 255});
+    RefPtr<Texture2D> maskTex(Texture2D::createWithImage(mask));
+    maskTex->setAliasTexParameters();
+    auto build = [&](float threshold, bool inverted) {
+        ClippingNode* clip = ClippingNode::create();
+        clip->setPosition(8, 8);   // the stencil is drawn in the clipping node's space
+        Sprite* stencil = Sprite::createWithTexture(maskTex.get());
+        stencil->setAnchorPoint({0, 0});
+        stencil->setScale(16, 32);   // covers world (8..40, 8..40): left half faint
+        clip->setStencil(stencil);
+        clip->setAlphaThreshold(threshold);
+        clip->setInverted(inverted);
+        LayerColor* content = LayerColor::create(kRed, kW, kH);
+        content->setPosition(-8, -8);
+        clip->addChild(content);
+        return RefPtr<ClippingNode>(clip);
+    };
+    struct Case {
+        float threshold;
+        bool inverted;
+        bool faintShown, opaqueShown, outsideShown;
+    };
+    const Case cases[] = {
+        {1, false, true, true, false},       // the whole stencil quad counts
+        {0.05f, false, false, true, false},  // the faint half does not count
+        {0.05f, true, true, false, true},    // inverted: everything but the opaque half
+    };
+    for (const Case& c : cases) {
+        Image img = draw(build(c.threshold, c.inverted).get());
+        EXPECT_EQ(at(img, 12, 20) == kRed, c.faintShown) << c.threshold << " inv " << c.inverted;
+        EXPECT_EQ(at(img, 36, 20) == kRed, c.opaqueShown) << c.threshold << " inv " << c.inverted;
+        EXPECT_EQ(at(img, 50, 44) == kRed, c.outsideShown) << c.threshold << " inv " << c.inverted;
+    }
+
+    // Nested: an inverted clip (hole 0..16 x 0..48) inside a normal one (0..32 x 0..48).
+    RefPtr<ClippingNode> outer(ClippingNode::create(LayerColor::create(kWhite, 32, kH)));
+    ClippingNode* inner = ClippingNode::create(LayerColor::create(kWhite, 16, kH));
+    inner->setInverted(true);
+    inner->addChild(LayerColor::create(kBlue, kW, kH));
+    outer->addChild(inner);
+    outer->addChild(LayerColor::create(kGreen, kW, 8), 1);   // drawn after the inner clip ended
+    Image img = draw(outer.get());
+    EXPECT_EQ(at(img, 8, 20), kBlack);
+    EXPECT_EQ(at(img, 24, 20), kBlue);
+    EXPECT_EQ(at(img, 40, 20), kBlack);
+    EXPECT_EQ(at(img, 8, 4), kGreen);
+    EXPECT_EQ(at(img, 40, 4), kBlack);
+    EXPECT_EQ(renderer_->getClipDepth(), 0);
+}
+
+TEST_F(NodesTest, RenderTextureKeepsRowsColoursAndFiles) {
+    RefPtr<RenderTexture> rt(RenderTexture::create(16, 8));
+    ASSERT_TRUE(rt);
+    // Red top row band, translucent orange bottom band; the parent's transform must not apply.
+    RefPtr<Node> parent(Node::create());
+    parent->setPosition(100, 100);
+    Node* content = Node::create();
+    parent->addChild(content);
+    LayerColor* top = LayerColor::create(kRed, 16, 4);
+    top->setPosition(0, 4);
+    content->addChild(top);
+    content->addChild(LayerColor::create({200, 100, 50, 128}, 16, 4));
+    rt->renderNode(content);
+
+    Image img = rt->newImage();
+    ASSERT_EQ(img.getWidth(), 16);
+    EXPECT_EQ(img.getPixel(0, 0), kRed);                                     // first row = top
+    EXPECT_TRUE(near(img.getPixel(0, 7), {200, 100, 50, 128})) << img.getPixel(0, 7);   // straight again
+
+    ASSERT_TRUE(rt->saveToFile("rt.png"));
+    ASSERT_TRUE(rt->saveToFile("rt.jpg"));
+    Image png, jpg;
+    ASSERT_TRUE(png.initWithImageFile(FileUtils::getInstance().getWritablePath() + "rt.png"));
+    ASSERT_TRUE(jpg.initWithImageFile(FileUtils::getInstance().getWritablePath() + "rt.jpg"));
+    EXPECT_EQ(std::vector<uint8_t>(png.getData(), png.getData() + png.getDataLen()),
+              std::vector<uint8_t>(img.getData(), img.getData() + img.getDataLen()));
+    EXPECT_EQ(jpg.getPixel(8, 1).a, 255);
+    EXPECT_GT(jpg.getPixel(8, 1).r, 200);
+
+    // The render texture node shows its picture upright; a plain sprite of its texture is
+    // upside down until flipped vertically.
+    auto topColourOf = [&](Node* n) {
+        n->setPosition(32, 24);
+        Image f = draw(n);
+        return at(f, 32, 26);
+    };
+    EXPECT_EQ(topColourOf(rt.get()), kRed);
+    RefPtr<Sprite> plain(Sprite::createWithTexture(rt->getSprite()->getTexture()));
+    EXPECT_NE(topColourOf(plain.get()), kRed);
+    RefPtr<Sprite> flipped(Sprite::createWithSpriteFrame(rt->getSprite()->getSpriteFrame()));
+    flipped->setFlippedY(true);
+    EXPECT_EQ(topColourOf(flipped.get()), kRed);
+
+    // The saved picture reloaded as a texture shows the same colours as were drawn.
+    TextureCache::getInstance().removeTextureForKey(FileUtils::getInstance().getWritablePath() + "rt.png");
+    RefPtr<Sprite> reloaded(Sprite::create(FileUtils::getInstance().getWritablePath() + "rt.png"));
+    ASSERT_TRUE(reloaded);
+    reloaded->setPosition(32, 24);
+    Image f = draw(reloaded.get());
+    EXPECT_TRUE(near(at(f, 32, 21), {100, 50, 25, 255}, 3)) << at(f, 32, 21);
+
+    rt->clear(0, 0, 1, 1);
+    EXPECT_EQ(rt->newImage().getPixel(3, 3), kBlue);
+}
+
+TEST_F(NodesTest, ProgressBarRevealsFromTheLeft) {
+    Image white(8, 8, std::vector<uint8_t>(256, 255));
+    RefPtr<Texture2D> tex(Texture2D::createWithImage(white));
+    RefPtr<ProgressTimer> bar(ProgressTimer::create(Sprite::createWithTexture(tex.get())));
+    bar->setAnchorPoint({0, 0});
+    bar->setScale(4);   // 32x32 at the origin
+    for (float percent : {0.0f, 25.0f, 50.0f, 100.0f}) {
+        bar->setPercentage(percent);
+        Image img = draw(bar.get());
+        int edge = int(32 * percent / 100);
+        if (edge > 0) EXPECT_EQ(at(img, edge - 1, 16), kWhite) << percent;
+        EXPECT_EQ(at(img, edge, 16), kBlack) << percent;
+        if (edge > 0) EXPECT_EQ(at(img, 0, 31), kWhite) << percent;
+    }
+}
+
+TEST_F(NodesTest, AnimateShowsEachFrameInTurn) {
+    Image img(3, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});
+    RefPtr<Texture2D> tex(Texture2D::createWithImage(img));
+    std::vector<SpriteFrame*> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(SpriteFrame::createWithTexture(tex.get(), Rect(float(i), 0, 1, 1)));
+    Animation* animation = Animation::createWithSpriteFrames(frames, 0.1f);
+    animation->setRestoreOriginalFrame(true);
+    RefPtr<Animate> animate(Animate::create(animation));
+    EXPECT_FLOAT_EQ(animate->getDuration(), 0.3f);
+    RefPtr<Sprite> s(Sprite::createWithSpriteFrame(frames[2]));
+    animate->startWithTarget(s.get());
+    const std::pair<float, int> steps[] = {{0.0f, 0}, {0.34f, 1}, {0.66f, 1}, {0.67f, 2}, {1.0f, 2}};
+    for (auto [t, expect] : steps) {
+        animate->update(t);
+        EXPECT_TRUE(s->isFrameDisplayed(frames[size_t(expect)])) << t;
+    }
+    animate->update(0.1f);
+    animate->stop();
+    EXPECT_TRUE(s->isFrameDisplayed(frames[2]));   // restored
+}
+
+TEST_F(NodesTest, SpriteWithACustomProgramUsesItsUniforms) {
+    const char* fs = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+uniform vec3 u_tint;
+void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * vec4(u_tint, 1.0) * v_color; })";
+    RefPtr<GLProgram> program(GLProgram::createWithSources(GLProgram::defaultVertexSource(), fs));
+    ASSERT_TRUE(program);
+    GLProgramCache::getInstance().addGLProgram(program.get(), "tint");
+    RefPtr<Sprite> s(Sprite::create(quadrants()));
+    s->setGLProgram(GLProgramCache::getInstance().getGLProgram("tint"));
+    s->getGLProgramState()->setUniformVec3("u_tint", 0, 1, 1);
+    s->setAnchorPoint({0, 0});
+    Image img = draw(s.get());
+    EXPECT_EQ(at(img, 2, 6), kBlack);                  // red tinted to nothing
+    EXPECT_EQ(at(img, 6, 1), (Color4B{0, 255, 255, 255}));   // white tinted cyan
+    GLProgramCache::getInstance().removeAll();
+}
+
+TEST_F(NodesTest, TextureCacheLoadsOnceAndForgetsOnRequest) {
+    auto& cache = TextureCache::getInstance();
+    std::string file = quadrants();
+    Texture2D* first = cache.addImage(file);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(cache.addImage(file), first);
+    EXPECT_EQ(cache.getTextureForKey(file), first);
+    EXPECT_EQ(first->getPixelsWide(), 8);
+    EXPECT_EQ(first->getPath(), FileUtils::getInstance().fullPathForFilename(file));
+
+    // A replaced file is read anew once its entry is removed.
+    Image wide(4, 2, std::vector<uint8_t>(32, 255));
+    wide.saveToFile(file);
+    cache.removeTextureForKey(file);
+    EXPECT_EQ(cache.getTextureForKey(file), nullptr);
+    Texture2D* second = cache.addImage(file);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->getPixelsWide(), 4);
+
+    RefPtr<Sprite> holder(Sprite::createWithTexture(second));
+    Image other(1, 1, std::vector<uint8_t>(4, 255));
+    other.saveToFile(path("other.png"));
+    cache.addImage(path("other.png"));
+    AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_EQ(cache.getTextureForKey(path("other.png")), nullptr);
+    EXPECT_EQ(cache.getTextureForKey(file), second);
+    EXPECT_EQ(cache.addImage(path("nothing-here.png")), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::testing
