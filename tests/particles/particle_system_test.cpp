@@ -99,9 +99,9 @@ TEST_F(ParticleSceneTest, AutoRemoveAfterTheLastParticle) {
     EXPECT_EQ(kept->getParticleCount(), 0u);
 
     // stopSystem on an endless emitter finishes it too; an endless one left alone stays.
-    ParticleSystem* endless = ParticleSystem::createWithConfig(stillConfig(50, 20, 0.3f));
-    ParticleSystem* stopped = ParticleSystem::createWithConfig(stillConfig(50, 20, 0.3f));
-    for (ParticleSystem* ps : {endless, stopped}) {
+    RefPtr<ParticleSystem> endless(ParticleSystem::createWithConfig(stillConfig(50, 20, 0.3f)));
+    RefPtr<ParticleSystem> stopped(ParticleSystem::createWithConfig(stillConfig(50, 20, 0.3f)));
+    for (ParticleSystem* ps : {endless.get(), stopped.get()}) {
         ps->setAutoRemoveOnFinish(true);
         scene_->addChild(ps);
     }
