@@ -50,8 +50,9 @@ protected:
 };
 
 // An ease by a curve with a parameter: the elastic period (default 0.3) or the power of a
-// rate curve (default 2). Without a mirror curve there is no reverse.
-template <float (*Curve)(float, float), float (*Mirror)(float, float), float Default>
+// rate curve (default 2). Reversible = false: no natural reverse (Mirror is unused).
+template <float (*Curve)(float, float), float (*Mirror)(float, float), float Default,
+          bool Reversible = true>
 class EaseParamCurve : public ActionEase {
 public:
     static EaseParamCurve* create(ActionInterval* action, float param = Default) {
@@ -67,7 +68,7 @@ public:
     float getRate() const { return param_; }    // rate eases
     EaseParamCurve* clone() const override { return create(inner_->clone(), param_); }
     ActionEase* reverse() const override {
-        if constexpr (Mirror == nullptr) {
+        if constexpr (!Reversible) {
             return nullptr;
         } else {
             ActionInterval* r = inner_->reverse();
@@ -81,8 +82,8 @@ protected:
 };
 
 // t^rate, t^(1/rate) and their in-out join. Only the in-out one has a natural reverse.
-using EaseIn = EaseParamCurve<ease::rateIn, nullptr, 2.0f>;
-using EaseOut = EaseParamCurve<ease::rateOut, nullptr, 2.0f>;
+using EaseIn = EaseParamCurve<ease::rateIn, ease::rateIn, 2.0f, false>;
+using EaseOut = EaseParamCurve<ease::rateOut, ease::rateOut, 2.0f, false>;
 using EaseInOut = EaseParamCurve<ease::rateInOut, ease::rateInOut, 2.0f>;
 
 using EaseSineIn = EaseCurve<ease::sineIn, ease::sineOut>;
