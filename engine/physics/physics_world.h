@@ -37,7 +37,8 @@ public:
     static constexpr float kDefaultSubstep = 1.0f / 180.0f;
 
     // Gives `scene` (the root of a tree; usually a Scene) a world and returns it; returns
-    // the existing world when it has one. Null for a null scene.
+    // the existing world when it has one. Null for a null scene. Scene::createWithPhysics()
+    // calls this.
     static PhysicsWorld* attachTo(Node* scene);
     // The world of the tree `node` is in, or null.
     static PhysicsWorld* of(const Node* node);
@@ -58,6 +59,7 @@ public:
     void removeBody(PhysicsBody* body);
     void removeAllBodies();
 
+    // Bodies in this world, enabled or not, and joints added to it, in order of arrival.
     const std::vector<PhysicsBody*>& getBodies() const { return bodies_; }
     const std::vector<PhysicsJoint*>& getJoints() const { return joints_; }
 

@@ -317,4 +317,19 @@ TEST_F(PhysicsTest, ContactCallbackCanRefuseACollision) {
     EXPECT_NEAR(seen.point.y, 100, 2.0f);
 }
 
+
+TEST(PhysicsPlainScene, BodiesInASceneWithoutPhysicsStayPut) {
+    Scene* plain = Scene::create();
+    EXPECT_EQ(PhysicsWorld::of(plain), nullptr);
+    Node* ball = Node::create();
+    ball->setPosition(100, 100);
+    PhysicsBody::createCircle(10)->attachTo(ball);
+    plain->addChild(ball);
+    Director::getInstance()->runWithScene(plain);
+    for (int i = 0; i < 30; ++i) Director::getInstance()->mainLoop(kFrame);
+    EXPECT_EQ(PhysicsBody::of(ball)->getWorld(), nullptr);
+    EXPECT_FLOAT_EQ(ball->getPositionY(), 100);
+    Director::getInstance()->purge();
+}
+
 }  // namespace
