@@ -122,7 +122,8 @@ bool Scheduler::isTargetPaused(const void* target) const {
 
 void Scheduler::runTimer(Timer& t, float dt) {
     t.elapsed += dt;
-    float due = t.timesFired == 0 ? t.delay : t.interval;
+    // Without a delay the first run waits one interval, like every later one.
+    float due = t.timesFired == 0 && t.delay > 0 ? t.delay : t.interval;
     if (t.elapsed + kTimeSlack < due) return;
     float passed = t.elapsed;
     t.elapsed = 0;

@@ -285,7 +285,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (!child || it == children_.end()) return;
     // Out of the list first, so a callback below that removes it again finds nothing to do.
     children_.erase(it);
-    if (running_) {
+    if (running_ && child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -306,7 +306,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> removed;
     removed.swap(children_);
     for (Node* child : removed) {
-        if (running_) {
+        if (running_ && child->running_) {
             child->onExitTransitionDidStart();
             child->onExit();
         }

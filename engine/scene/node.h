@@ -103,7 +103,11 @@ public:
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     Node* getChildByTag(int tag) const;                        // direct children only
     Node* getChildByName(const std::string& name) const;       // direct children only
-    const std::vector<Node*>& getChildren() const { return children_; }  // in drawing order
+    // In drawing order (sorted on demand: do not add or reorder children while iterating).
+    const std::vector<Node*>& getChildren() const {
+        const_cast<Node*>(this)->sortAllChildren();
+        return children_;
+    }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getParent() const { return parent_; }
     Scene* getScene() const;                                   // the scene at the root, or null
