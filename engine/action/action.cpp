@@ -24,6 +24,7 @@ void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     elapsed_ = 0;
     firstTick_ = true;
+    ++starts_;
 }
 
 void ActionInterval::step(float dt) {

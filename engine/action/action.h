@@ -98,8 +98,14 @@ public:
     ActionInterval* reverse() const override;
 
 protected:
+    // True while the run that began as `run` (a value of starts_) is still going: a
+    // composite checks this after each inner call, since a call-back may have stopped or
+    // restarted it.
+    bool stillRunning(unsigned run) const { return target_ && starts_ == run; }
+
     float elapsed_ = 0;
     bool firstTick_ = true;
+    unsigned starts_ = 0;  // counts startWithTarget calls
 };
 
 // An action that happens at once: its step calls update(1) and it is then done.

@@ -89,6 +89,7 @@ void Sequence::stop() {
 void Sequence::update(float t) {
     const size_t n = actions_.size();
     if (!target_ || n == 0) return;
+    const unsigned run = starts_;
     const float now = t * duration_;
     auto start = [&](size_t i) {
         if (state_[i] == kIdle) {
@@ -96,17 +97,23 @@ void Sequence::update(float t) {
             actions_[i]->startWithTarget(target_);
         }
     };
+    // Completes step i; false when a call-back stopped or restarted this sequence meanwhile.
     auto finish = [&](size_t i) {
-        if (state_[i] == kFinished) return;
+        if (state_[i] == kFinished) return true;
         start(i);
         state_[i] = kFinished;
         actions_[i]->update(1);
+        if (!stillRunning(run)) return false;
         actions_[i]->stop();
+        return true;
     };
     // Steps whose end has passed are completed in order, each exactly once. An ease that
     // swings back (back, elastic) carries the current step a little before its start
     // rather than replaying finished steps.
-    while (current_ + 1 < n && now >= end_[current_]) finish(current_++);
+    while (current_ + 1 < n && now >= end_[current_]) {
+        if (!finish(current_)) return;
+        ++current_;
+    }
     const size_t k = current_;
     FiniteTimeAction* a = actions_[k];
     const float length = a->getDuration();
@@ -162,8 +169,9 @@ void Spawn::stop() {
 
 void Spawn::update(float t) {
     if (!target_) return;
+    const unsigned run = starts_;
     const float now = t * duration_;
-    for (size_t i = 0; i < actions_.size(); ++i) {
+    for (size_t i = 0; i < actions_.size() && stillRunning(run); ++i) {
         if (finished_[i]) continue;
         FiniteTimeAction* a = actions_[i];
         const float length = a->getDuration();
@@ -172,7 +180,7 @@ void Spawn::update(float t) {
         } else if (length <= 0 || now >= length) {
             finished_[i] = 1;
             a->update(1);
-            a->stop();
+            if (stillRunning(run)) a->stop();
         } else {
             a->update(now / length);
         }
@@ -216,6 +224,7 @@ void Repeat::stop() {
 
 void Repeat::update(float t) {
     if (!target_) return;
+    const unsigned run = starts_;
     const float runs = t * float(times_);
     auto start = [&] {
         if (!innerRunning_) {
@@ -227,6 +236,7 @@ void Repeat::update(float t) {
     while (count_ < times_ && (runs >= float(count_ + 1) || t >= 1)) {
         start();
         inner_->update(1);
+        if (!stillRunning(run)) return;
         inner_->stop();
         innerRunning_ = false;
         ++count_;

@@ -26,13 +26,15 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         logWarn("ActionManager: ignoring an action without %s", action ? "target" : "action");
         return;
     }
-    Element* e = find(target);
-    if (e) {
-        if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) {
-            logWarn("ActionManager: the action is already running on this node");
+    // An action keeps one target's state; running it twice would step it twice a frame.
+    if (Element* owner = find(action->getOriginalTarget())) {
+        if (std::find(owner->actions.begin(), owner->actions.end(), action) != owner->actions.end()) {
+            logWarn("ActionManager: the action is already running; run a clone instead");
             return;
         }
-    } else {
+    }
+    Element* e = find(target);
+    if (!e) {
         elements_.push_back(std::make_unique<Element>());
         e = elements_.back().get();
         e->target = target;

@@ -32,7 +32,7 @@ public:
 
     // Starts `action` on `target` (startWithTarget) and retains both. `paused` applies only
     // when the target has no running actions yet; otherwise the target keeps its state.
-    // Null arguments, or an action already running on this target, are ignored.
+    // Null arguments, or an action that is already running (on any target), are ignored.
     void addAction(Action* action, Node* target, bool paused);
 
     // Removal stops the action (Action::stop) and releases it; nothing is stepped afterwards.

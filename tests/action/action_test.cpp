@@ -304,6 +304,33 @@ TEST_F(Actions, ActionsAddedDuringAFrameStartNextFrameAndFinishedOnesAreReleased
     EXPECT_TRUE(destroyed);
 }
 
+TEST_F(Actions, ASequenceMayRestartItselfFromItsOwnCallBack) {
+    // The loop-by-hand pattern: stop everything, run the same sequence again.
+    int fired = 0;
+    Sequence* loop = nullptr;
+    auto restart = [&] {
+        ++fired;
+        node->stopAllActions();
+        node->onEnter();  // running, so runAction starts it unpaused
+        node->runAction(loop);
+    };
+    loop = Sequence::create(DelayTime::create(0.2f), CallFunc::create(restart));
+    run(loop);
+    frames(1);
+    frames(10);  // fires every 0.2 s; each new run first shows its start a frame later
+    EXPECT_EQ(fired, 3);
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(node), 1u);
+
+    // Restarting from the first step must not spin within one frame.
+    node->stopAllActions();
+    fired = 0;
+    loop = Sequence::create(CallFunc::create(restart), DelayTime::create(0.2f));
+    run(loop);
+    frames(3);
+    EXPECT_EQ(fired, 3);
+    node->onExit();
+}
+
 TEST_F(Actions, TweensReachTheirEnds) {
     node->setScale(2);
     node->setOpacity(100);
@@ -425,6 +452,8 @@ TEST_F(Actions, CloneRunsAFreshCopyElsewhere) {
     int calls = 0;
     auto* seq = Sequence::create(MoveBy::create(0.2f, {10, 0}), CallFunc::create([&] { ++calls; }));
     run(seq);
+    run(seq, other);  // already running: ignored
+    EXPECT_EQ(manager->getNumberOfRunningActionsInTarget(other), 0u);
     run(seq->clone(), other);
     frames(5);
     EXPECT_NEAR(pos().x, 10, 1e-3f);
