@@ -9,7 +9,8 @@ namespace {
 
 enum : uint8_t { kIdle, kRunning, kFinished };
 
-// A run of a step that ends within one frame still fires its call-backs in order.
+// Runs a RepeatForever may complete in one long frame (each still fires its call-backs in
+// order); the cap keeps a stalled frame from turning into a long loop.
 constexpr int kMaxRunsPerStep = 100;
 
 std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& in) {
