@@ -45,6 +45,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(
 void EventDispatcher::addListener(EventListener* listener) {
     listener->registered_ = true;
     listener->arrival_ = ++nextArrival_;
+    ++listenerRevision_;
     if (Node* node = listener->node_) {
         byNode_[node].push_back(listener);
         ++node->eventListenerCount_;
@@ -56,6 +57,7 @@ void EventDispatcher::addListener(EventListener* listener) {
 void EventDispatcher::unregister(EventListener* listener) {
     if (!listener || !listener->registered_) return;
     listener->registered_ = false;
+    ++listenerRevision_;
     if (Node* node = listener->node_) {
         auto it = byNode_.find(node);
         if (it != byNode_.end()) {
@@ -134,15 +136,13 @@ bool EventDispatcher::usable(const EventListener* l) const {
 
 namespace {
 // Nodes that carry listeners, in drawing order: negative z children, the node, the rest.
-void walkDrawingOrder(Node* node, std::vector<Node*>& out, unsigned (*count)(const Node*),
-                      void (*sort)(Node*)) {
-    sort(node);
-    const std::vector<Node*>& children = node->getChildren();
+void walkDrawingOrder(Node* node, std::vector<Node*>& out, unsigned (*count)(const Node*)) {
+    const std::vector<Node*>& children = node->getChildren();   // sorted on demand
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        walkDrawingOrder(children[i], out, count, sort);
+        walkDrawingOrder(children[i], out, count);
     if (count(node) > 0) out.push_back(node);
-    for (; i < children.size(); ++i) walkDrawingOrder(children[i], out, count, sort);
+    for (; i < children.size(); ++i) walkDrawingOrder(children[i], out, count);
 }
 }  // namespace
 
@@ -153,7 +153,8 @@ void EventDispatcher::collectSceneGraph(EventListener::Type type, const std::str
     // so the result never depends on hashing.
     std::vector<Node*> roots;
     for (const auto& l : listeners_) {
-        if (!l->node_ || !matches(l.get(), type, customName) || !l->node_->isRunning()) continue;
+        // Trees that are not running count too: the order is cached across their entering.
+        if (!l->node_ || !matches(l.get(), type, customName)) continue;
         Node* root = l->node_;
         while (root->getParent()) root = root->getParent();
         if (std::find(roots.begin(), roots.end(), root) == roots.end()) roots.push_back(root);
@@ -161,9 +162,7 @@ void EventDispatcher::collectSceneGraph(EventListener::Type type, const std::str
     std::vector<Node*> order;
     for (Node* root : roots) {
         size_t begin = order.size();
-        walkDrawingOrder(
-            root, order, [](const Node* n) { return n->eventListenerCount_; },
-            [](Node* n) { n->sortAllChildren(); });
+        walkDrawingOrder(root, order, [](const Node* n) { return n->eventListenerCount_; });
         std::reverse(order.begin() + begin, order.end());   // front-most first
     }
     for (Node* node : order) {
@@ -191,8 +190,24 @@ void EventDispatcher::collect(EventListener::Type type, const std::string* custo
     out.insert(out.end(), after.begin(), after.end());
 }
 
+void EventDispatcher::ordered(EventListener::Type type, const std::string* customName,
+                              std::vector<EventListener*>& out) {
+    OrderCache& cache = type == EventListener::Type::TouchOneByOne ? touchOrder_
+                        : type == EventListener::Type::Keyboard    ? keyOrder_
+                                                                   : customOrder_[*customName];
+    uint64_t tree = Node::getTreeRevision();
+    if (cache.treeRevision != tree || cache.listenerRevision != listenerRevision_) {
+        collect(type, customName, cache.order);
+        cache.treeRevision = tree;
+        cache.listenerRevision = listenerRevision_;
+    }
+    // A copy: a nested dispatch may rebuild the cache while this one walks its list.
+    out = cache.order;
+}
+
 void EventDispatcher::finishDispatch() {
     if (dispatching_ > 0) return;
+    if (!toAdd_.empty()) ++listenerRevision_;
     for (auto& l : toAdd_)
         if (l->registered_) listeners_.push_back(std::move(l));
     toAdd_.clear();
@@ -267,7 +282,7 @@ void EventDispatcher::cancelAllTouches() {
 void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
     ++dispatching_;
     std::vector<EventListener*> list;
-    collect(EventListener::Type::TouchOneByOne, nullptr, list);
+    ordered(EventListener::Type::TouchOneByOne, nullptr, list);
     Touch* touch = event.getTouch();
     int id = touch->getId();
     TouchPhase phase = event.getPhase();
@@ -302,7 +317,7 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard& event) {
     ++dispatching_;
     std::vector<EventListener*> list;
-    collect(EventListener::Type::Keyboard, nullptr, list);
+    ordered(EventListener::Type::Keyboard, nullptr, list);
     for (EventListener* base : list) {
         if (!usable(base)) continue;
         auto* l = static_cast<EventListenerKeyboard*>(base);
@@ -318,7 +333,7 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard& event) {
 void EventDispatcher::dispatchCustom(EventCustom& event) {
     ++dispatching_;
     std::vector<EventListener*> list;
-    collect(EventListener::Type::Custom, &event.getEventName(), list);
+    ordered(EventListener::Type::Custom, &event.getEventName(), list);
     for (EventListener* base : list) {
         if (!usable(base)) continue;
         auto* l = static_cast<EventListenerCustom*>(base);

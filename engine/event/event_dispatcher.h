@@ -61,6 +61,9 @@ private:
     // Listeners of one kind (and custom name) in dispatch order, into `out`.
     void collect(EventListener::Type type, const std::string* customName,
                  std::vector<EventListener*>& out);
+    // collect(), remembered until a tree or a registration changes.
+    void ordered(EventListener::Type type, const std::string* customName,
+                 std::vector<EventListener*>& out);
     void collectSceneGraph(EventListener::Type type, const std::string* customName,
                            std::vector<EventListener*>& out);
     static bool matches(const EventListener* l, EventListener::Type type, const std::string* name);
@@ -77,6 +80,15 @@ private:
     bool needsCleanup_ = false;
     std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
     std::vector<std::unique_ptr<Touch>> touches_;         // live touches
+
+    struct OrderCache {
+        uint64_t treeRevision = ~uint64_t(0);
+        uint64_t listenerRevision = ~uint64_t(0);
+        std::vector<EventListener*> order;
+    };
+    uint64_t listenerRevision_ = 0;
+    OrderCache touchOrder_, keyOrder_;
+    std::unordered_map<std::string, OrderCache> customOrder_;
 };
 
 }  // namespace engine

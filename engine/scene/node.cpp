@@ -16,6 +16,7 @@ namespace {
 
 // Order of arrival is global, so a child re-added or re-ordered goes after its equals.
 unsigned nextOrderOfArrival = 0;
+uint64_t treeRevision = 0;
 
 // Holds references to a node's children for a walk that may change the child list.
 class ChildSnapshot {
@@ -38,7 +39,10 @@ private:
 
 Node::Node() : color_(Color3B::WHITE), displayedColor_(Color3B::WHITE) {}
 
+uint64_t Node::getTreeRevision() { return treeRevision; }
+
 Node::~Node() {
+    if (!children_.empty()) ++treeRevision;
     Director* director = Director::getInstance();
     if (eventListenerCount_ > 0) director->getEventDispatcher()->removeEventListenersForTarget(this);
     director->getScheduler()->unscheduleAllForTarget(this);
@@ -268,6 +272,7 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = ++nextOrderOfArrival;
     children_.push_back(child);
     reorderDirty_ = true;
+    ++treeRevision;
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
     if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
     if (running_) {
@@ -285,6 +290,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     if (!child || it == children_.end()) return;
     // Out of the list first, so a callback below that removes it again finds nothing to do.
     children_.erase(it);
+    ++treeRevision;
     if (running_ && child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -305,6 +311,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     std::vector<Node*> removed;
     removed.swap(children_);
+    ++treeRevision;
     for (Node* child : removed) {
         if (running_ && child->running_) {
             child->onExitTransitionDidStart();
@@ -348,6 +355,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++nextOrderOfArrival;
     reorderDirty_ = true;
+    ++treeRevision;
 }
 
 void Node::sortAllChildren() {

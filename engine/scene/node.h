@@ -187,6 +187,9 @@ public:
     // Pre-order of this subtree in touch order (reverse drawing order) is derived from
     // the tree; a node's order of arrival among siblings breaks z-order ties.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
+    // Grows with every change of any parent-child link or z-order in any tree, so callers
+    // can cache what they derive from the drawing order.
+    static uint64_t getTreeRevision();
 
 protected:
     Node();

@@ -176,6 +176,18 @@ TEST_F(EventTest, NodeListenersPauseWhileTheNodeIsOffStageAndGoWithIt) {
     tap({10, 10});
     EXPECT_EQ(log, (Log{"n.began", "n.moved", "n.ended"}));
 
+    // A scene that starts running (no change to any tree) wakes its listeners.
+    log.clear();
+    Scene* next = Scene::create();
+    listen(box(next, "next", 0, {0, 0, 100, 100}), "next", true);
+    tap({10, 10});
+    director->pushScene(next);
+    frames(1);
+    tap({10, 10});
+    director->popScene();
+    frames(1);
+    EXPECT_EQ(log, (Log{"n.began", "n.moved", "n.ended", "next.began", "next.moved", "next.ended"}));
+
     // A node that ends mid-touch: its listener leaves with it and the touch goes on safely.
     log.clear();
     dispatcher->dispatchTouch(TouchPhase::Began, 0, {10, 10});
