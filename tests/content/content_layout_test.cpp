@@ -106,8 +106,9 @@ TEST_F(ContentLayouts, DialogsDrawCentredOnNarrowAndWideScreens) {
                 EXPECT_GT(cream.r, 235);
                 EXPECT_GT(cream.g, 215);
                 EXPECT_GT(cream.b, 195);
-                const int buttonX = std::string(file) == "pop_ok.csb" ? w / 2 + 60 : w / 2 - 90;
-                const Color4B button = at(buttonX, h / 2 - 90);
+                // a green spot of the OK pill beside its letters, or of the yes ball below its tick
+                const bool ok = std::string(file) == "pop_ok.csb";
+                const Color4B button = ok ? at(w / 2 + 60, h / 2 - 80) : at(w / 2 - 90, h / 2 - 116);
                 EXPECT_GT(button.g, button.r + 40);
                 const Color4B corner = at(10, 10);
                 EXPECT_LT(corner.b, 200);   // the shade, not the bare sky
