@@ -306,15 +306,6 @@ bool Reader::kindKey(const std::string& key, const json& v, NodeDesc& n, bool& t
             if (key == "ignoreSize") { typeOk = boolean(v, n.ignoreSize); return true; }
             return false;
         case NodeKind::Text:
-            if (key == "outline") {
-                typeOk = v.is_object();
-                if (typeOk) {
-                    n.text.hasOutline = true;
-                    if (auto c = v.find("color"); c != v.end()) typeOk = color4(*c, n.text.outlineColor);
-                    if (auto s = v.find("size"); s != v.end()) typeOk = typeOk && number(*s, n.text.outlineSize, 0, 64);
-                }
-                return true;
-            }
             return textKey(key, v, n.text, typeOk);
         case NodeKind::BMFont:
             if (key == "fnt") { typeOk = string(v, n.text.fnt); return true; }

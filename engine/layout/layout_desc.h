@@ -92,9 +92,6 @@ struct TextDesc {
     TextHAlign hAlign = TextHAlign::Left;
     TextVAlign vAlign = TextVAlign::Top;
     Size dimensions;        // 0 x 0 = the text's own size
-    bool hasOutline = false;
-    Color4B outlineColor{0, 0, 0, 255};
-    float outlineSize = 0;
 };
 
 struct NodeDesc {

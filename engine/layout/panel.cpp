@@ -6,6 +6,8 @@
 
 namespace engine {
 
+Layout::Layout() = default;
+
 Layout* Layout::create() {
     auto* l = new Layout();
     if (!l->init()) { delete l; return nullptr; }

@@ -34,7 +34,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 protected:
-    Layout() = default;
+    Layout();
     ~Layout() override;
     void onSizeChanged() override;
 

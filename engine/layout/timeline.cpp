@@ -178,8 +178,9 @@ void Timeline::step(float dt) {
     // range the extra frames change nothing that matters.
     float owed = std::min(frameTime_ + dt * kFrameRate, static_cast<float>(end_ - start_ + 2));
     RefPtr<Timeline> keep(this);   // a callback may remove the root and with it this action
-    while (owed >= 1.0f && playing_) {
-        owed -= 1.0f;
+    // The frame clock's 1/60 s steps add up to a hair under whole frames in float.
+    while (owed >= 1.0f - 1e-3f && playing_) {
+        owed = std::max(0.0f, owed - 1.0f);
         if (current_ < end_) current_++;
         else if (loop_) current_ = start_;
         apply(current_);

@@ -8,6 +8,8 @@
 
 namespace engine {
 
+Widget::Widget() = default;
+
 Widget* Widget::create() {
     auto* w = new Widget();
     if (!w->init()) { delete w; return nullptr; }
@@ -159,7 +161,9 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     highlighted_ = false;
     taken_ = false;
     updatePressState();
-    fire(inside && enabled_ ? TouchEventType::ENDED : TouchEventType::CANCELED);
+    TouchEventType type = inside && enabled_ ? TouchEventType::ENDED : TouchEventType::CANCELED;
+    fire(type);
+    if (type == TouchEventType::ENDED) onTapped();
 }
 
 void Widget::onTouchCancelled(Touch* touch, Event*) {
@@ -190,9 +194,7 @@ void Widget::syncRenderers() {
     }
 }
 
-void Widget::setOpacity(uint8_t opacity) { Node::setOpacity(opacity); syncRenderers(); }
 void Widget::updateDisplayedOpacity(uint8_t parentOpacity) { Node::updateDisplayedOpacity(parentOpacity); syncRenderers(); }
-void Widget::setColor(const Color3B& color) { Node::setColor(color); syncRenderers(); }
 void Widget::updateDisplayedColor(const Color3B& parentColor) { Node::updateDisplayedColor(parentColor); syncRenderers(); }
 
 void Widget::setContentSize(const Size& size) {

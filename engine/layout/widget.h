@@ -64,15 +64,13 @@ public:
     virtual bool clipsChildren() const { return false; }
 
     void onEnter() override;
-    void setOpacity(uint8_t opacity) override;
     void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void setColor(const Color3B& color) override;
     void updateDisplayedColor(const Color3B& parentColor) override;
     void setContentSize(const Size& size) override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 protected:
-    Widget() = default;
+    Widget();
     ~Widget() override;
 
     // The look for the current state; subclasses swap pictures here.
@@ -80,6 +78,8 @@ protected:
     virtual void onPressStateChangedToPressed() {}
     virtual void onPressStateChangedToDisabled() {}
     virtual void onSizeChanged() {}
+    // A completed tap, after the ENDED and click listeners ran (a check box toggles here).
+    virtual void onTapped() {}
     // Inner renderers drawn at the widget's place in the drawing order, in this order.
     void addRenderer(Node* renderer);
     void removeRenderer(Node* renderer);
