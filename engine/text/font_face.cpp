@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine {
 
@@ -47,6 +48,12 @@ const char* FontFace::defaultFontPath() { return "/usr/share/fonts/truetype/deja
 std::string FontFace::resolveFontPath(const std::string& font) {
     if (font.empty()) return defaultFontPath();
     if (isFile(font)) return font;
+    // Packaged content may carry its own fonts (phones have no /usr/share/fonts).
+    FileUtils& fu = FileUtils::getInstance();
+    for (const std::string& name : {font, font + ".ttf", "fonts/" + font, "fonts/" + font + ".ttf"}) {
+        std::string full = fu.fullPathForFilename(name);
+        if (isFile(full)) return full;
+    }
     // Layouts and the game name fonts by family ("DejaVuSans-Bold", "fonts/DejaVuSans.ttf");
     // the last path element is matched against the system DejaVu folder.
     std::string base = std::filesystem::path(font).filename().string();

@@ -26,9 +26,9 @@ public:
     // The face for (font, size in pixels); null when the font cannot be read (one log line
     // per font file). `font` is resolved with resolveFontPath.
     static FontFace* get(const std::string& font, float size);
-    // Full path of a font name: an existing file path is used as given; a bare name such as
-    // "DejaVuSans-Bold" is looked for among the system DejaVu fonts, with or without ".ttf";
-    // "" when nothing matches.
+    // Full path of a font name: an existing file path is used as given; otherwise the name,
+    // with and without ".ttf" and under "fonts/", through FileUtils (packaged fonts); then a
+    // bare name such as "DejaVuSans-Bold" among the system DejaVu fonts; "" when nothing matches.
     static std::string resolveFontPath(const std::string& font);
     // The font used when a name cannot be resolved.
     static const char* defaultFontPath();

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 #include "engine/text/font_face.h"
 #include "engine/text/text_layout.h"
 
@@ -138,6 +142,18 @@ TEST(FontFace, NamesPathsAndSharedFaces) {
     EXPECT_EQ(FontFace::resolveFontPath("fonts/DejaVuSans.ttf"), regular);
     EXPECT_EQ(FontFace::resolveFontPath(regular), regular);
     EXPECT_EQ(FontFace::resolveFontPath("no such font"), "");
+
+    // Fonts packaged with the content are found through the search paths.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("glimmer-fonts-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "fonts");
+    std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", dir / "fonts/Candy.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto searchPaths = FileUtils::getInstance().getSearchPaths();
+    FileUtils::getInstance().addSearchPath(dir.string(), true);
+    EXPECT_EQ(FontFace::resolveFontPath("Candy"), (dir / "fonts/Candy.ttf").string());
+    EXPECT_EQ(FontFace::resolveFontPath("fonts/Candy.ttf"), (dir / "fonts/Candy.ttf").string());
+    FileUtils::getInstance().setSearchPaths(searchPaths);
+    std::filesystem::remove_all(dir);
 
     EXPECT_EQ(FontFace::get("DejaVuSans", 24), FontFace::get(regular, 24));
     EXPECT_NE(FontFace::get("DejaVuSans", 24), FontFace::get("DejaVuSans", 30));
