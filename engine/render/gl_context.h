@@ -41,10 +41,11 @@ public:
 private:
     HeadlessContext() = default;
     bool allocate(int width, int height);
+    void release();
     void* display_ = nullptr;   // EGLDisplay
     void* context_ = nullptr;   // EGLContext
     int width_ = 0, height_ = 0;
-    unsigned fbo_ = 0, colour_ = 0, depthStencil_ = 0;
+    unsigned fbo_ = 0, colour_ = 0, colourTexture_ = 0, depthStencil_ = 0;
 };
 
 class WindowContext : public GLContext {

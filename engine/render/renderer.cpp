@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,22 @@ varying vec2 v_texCoord;
 varying vec4 v_color;
 uniform sampler2D u_texture;
 void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }
+)";
+
+// Quads in plain white at full opacity need no colour: a shader that only samples lets the
+// software rasteriser copy texels straight through its fastest path.
+const char* kPlainFragment = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() { gl_FragColor = texture2D(u_texture, v_texCoord); }
+)";
+
+// Colour quads (layers, fades) sample nothing.
+const char* kSolidFragment = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() { gl_FragColor = v_color; }
 )";
 
 // Stencil shapes count only where their picture is more than faintly opaque.
@@ -74,7 +91,8 @@ struct Renderer::Impl {
     TargetFrame target;                 // what draws go to now
     std::vector<TargetFrame> saved;     // outer targets
 
-    RefPtr<GLProgram> textured, alphaTest;
+    RefPtr<GLProgram> textured, plain, solid, alphaTest;
+    bool allWhite = true;               // every vertex of the batch is opaque white
     GLuint white = 0;
     GLuint vbo = 0, ibo = 0;
     bool uintIndices = false;
@@ -141,7 +159,7 @@ struct Renderer::Impl {
     void flush() {
         if (vertices.empty()) return;
         size_t quads = vertices.size() / 4;
-        GLProgram* program = textured.get();
+        GLProgram* program = !texture ? solid.get() : allWhite ? plain.get() : textured.get();
         if (target.writingStencil) {
             if (target.alphaThreshold < 1) program = alphaTest.get();
         } else if (programState) {
@@ -194,6 +212,7 @@ struct Renderer::Impl {
         programStateRef.reset();
         programState = nullptr;
         uniforms.clear();
+        allWhite = true;
     }
 
     void applyClipState() {
@@ -260,8 +279,10 @@ Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) 
     context.makeCurrent();
     Impl& m = *impl_;
     m.textured = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kTexturedFragment));
+    m.plain = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kPlainFragment));
+    m.solid = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kSolidFragment));
     m.alphaTest = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kAlphaTestFragment));
-    if (!m.textured || !m.alphaTest) logError("renderer: the built-in shader programs do not compile");
+    if (!m.textured || !m.plain || !m.solid || !m.alphaTest) logError("renderer: the built-in shader programs do not compile");
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     m.uintIndices = ext && std::strstr(ext, "GL_OES_element_index_uint");
     glGenBuffers(1, &m.vbo);
@@ -371,6 +392,13 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
         }
     }
     const Vertex* v = &quads[0].bl;
+    if (m.allWhite) {
+        for (size_t i = 0; i < count * 4; ++i)
+            if (!(v[i].color == Color4B::WHITE)) {
+                m.allWhite = false;
+                break;
+            }
+    }
     m.vertices.insert(m.vertices.end(), v, v + count * 4);
 }
 
@@ -446,8 +474,17 @@ void Renderer::popRenderTarget() {
 Image Renderer::readPixels(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     finish();
-    std::vector<uint8_t> data(size_t(width) * height * 4);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
+    std::unique_ptr<uint8_t[]> data(new uint8_t[size_t(width) * height * 4]);   // no zero fill: read over
+    // Reading in the frame's own BGRA order is a plain copy for the driver.
+    const bool bgra = glPrefersBgra();
+    glReadPixels(x, y, width, height, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, data.get());
+    const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
+    // 255 / a in 16.16 fixed point, so un-premultiplying needs no division per pixel.
+    static const auto inverse = [] {
+        std::array<uint32_t, 256> t{};
+        for (int a = 1; a < 256; ++a) t[a] = uint32_t((255u << 16) / a);
+        return t;
+    }();
     Image image(width, height);
     uint8_t* out = image.getData();
     size_t row = size_t(width) * 4;
@@ -455,10 +492,18 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
         const uint8_t* src = &data[size_t(height - 1 - r) * row];
         uint8_t* dst = out + size_t(r) * row;
         for (int i = 0; i < width; ++i, src += 4, dst += 4) {
-            uint8_t a = src[3];
-            dst[3] = a;
-            for (int k = 0; k < 3; ++k)
-                dst[k] = a == 0 ? 0 : uint8_t(std::min(255, (src[k] * 255 + a / 2) / a));
+            uint32_t a = src[3];
+            dst[3] = uint8_t(a);
+            if (a == 255) {
+                dst[0] = src[ri]; dst[1] = src[1]; dst[2] = src[bi];
+            } else if (a == 0) {
+                dst[0] = dst[1] = dst[2] = 0;
+            } else {
+                uint32_t k = inverse[a];
+                dst[0] = uint8_t(std::min<uint32_t>(255, (src[ri] * k + 0x8000) >> 16));
+                dst[1] = uint8_t(std::min<uint32_t>(255, (src[1] * k + 0x8000) >> 16));
+                dst[2] = uint8_t(std::min<uint32_t>(255, (src[bi] * k + 0x8000) >> 16));
+            }
         }
     }
     return image;
