@@ -67,14 +67,54 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-def family_outputs(family_path):
-    """The (name, params) list of a family file, defaults merged into each entry."""
+def load_palette(art_dir):
+    path = os.path.join(art_dir, "palette.json")
+    return load_json(path) if os.path.isfile(path) else {"flavours": {}, "flavour_order": []}
+
+
+def family_outputs(family_path, palette=None):
+    """The (name, params) list of a family file.
+
+    Each entry's parameters are: the family's "defaults", then the colours of its "flavour"
+    (from the palette), then the entry's own keys. "each": "flavour" repeats an entry for every
+    flavour and "each": {"i": [first, last]} for every index; "{flavour}" / "{i}" in the name
+    and in string values are replaced.
+    """
+    palette = palette or {"flavours": {}, "flavour_order": []}
     fam = load_json(family_path)
     defaults = fam.get("defaults", {})
     result = []
     for entry in fam["outputs"]:
-        params = dict(defaults)
-        params.update(entry)
-        name = params.pop("name")
-        result.append((name, params))
+        for binding in expansions(entry.get("each"), palette):
+            params = dict(defaults)
+            flavour = binding.get("flavour", entry.get("flavour"))
+            if flavour is not None:
+                if flavour not in palette["flavours"]:
+                    raise ValueError("unknown flavour '%s'" % flavour)
+                params.update(palette["flavours"][flavour])
+                params["flavour"] = flavour
+            params.update({k: v for k, v in entry.items() if k != "each"})
+            params.update(binding)
+            params = {k: fill_names(v, binding) for k, v in params.items()}
+            name = params.pop("name")
+            result.append((name, params))
     return fam, result
+
+
+def fill_names(value, binding):
+    if not isinstance(value, str):
+        return value
+    for key, v in binding.items():
+        value = value.replace("{%s}" % key, str(v))
+    return value
+
+
+def expansions(each, palette):
+    if each is None:
+        return [{}]
+    if each == "flavour":
+        return [{"flavour": f} for f in palette["flavour_order"]]
+    if isinstance(each, dict) and len(each) == 1:
+        (key, (first, last)), = each.items()
+        return [{key: i} for i in range(int(first), int(last) + 1)]
+    raise ValueError("'each' is \"flavour\" or {\"NAME\": [first, last]}")

@@ -46,6 +46,9 @@ class Plan:
 
 
 def scan_art(plan, art_dir):
+    plan.palette = cc.load_palette(art_dir)
+    if os.path.isfile(os.path.join(art_dir, "palette.json")):
+        plan.configure_deps.append(os.path.join(art_dir, "palette.json"))
     for root, _dirs, files in os.walk(art_dir):
         for f in sorted(files):
             path = os.path.join(root, f)
@@ -53,7 +56,7 @@ def scan_art(plan, art_dir):
             if f.endswith(".family.json"):
                 plan.configure_deps.append(path)
                 scan_family(plan, path)
-            elif f.endswith(".tmpl.svg") or f in cc.SKIPPED_FILES:
+            elif f.endswith(".tmpl.svg") or f in cc.SKIPPED_FILES or rel == "palette.json":
                 continue
             elif f.endswith(".svg"):
                 name = cc.picture_name_for_svg(rel)
@@ -65,7 +68,7 @@ def scan_art(plan, art_dir):
 def scan_family(plan, family_path):
     origin = plan.src(family_path)
     try:
-        fam, outputs = cc.family_outputs(family_path)
+        fam, outputs = cc.family_outputs(family_path, plan.palette)
     except (ValueError, KeyError, TypeError) as e:
         plan.errors.append("%s: %s" % (origin, e))
         return
@@ -166,7 +169,8 @@ def write_plan(plan, python, builder):
         names.extend(plan.byproducts.get(name, []))
         lines.append("add_custom_command(OUTPUT %s" % " ".join(cmake_quote(o) for o in outs))
         lines.append("  COMMAND %s %s %s" % (cmake_quote(python), cmake_quote(builder), cmake_quote(job_file)))
-        lines.append("  DEPENDS %s" % " ".join(cmake_quote(d) for d in [job_file, builder] + sources))
+        common = os.path.join(os.path.dirname(builder), "content_common.py")
+        lines.append("  DEPENDS %s" % " ".join(cmake_quote(d) for d in [job_file, builder, common] + sources))
         lines.append("  COMMENT %s VERBATIM)" % cmake_quote("content " + name))
         lines.append("list(APPEND GLIMMER_CONTENT_OUTPUTS %s)" % " ".join(cmake_quote(o) for o in outs))
     lines.append("set(GLIMMER_CONTENT_CONFIGURE_DEPENDS %s)"

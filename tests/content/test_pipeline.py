@@ -127,6 +127,23 @@ class TemplateFamilyTest(unittest.TestCase):
         with open(os.path.join(self.p.out, "ui", "wide", "chip_green.jpg"), "rb") as f:
             self.assertEqual(f.read(3), b"\xff\xd8\xff")             # a real JPEG, not a renamed PNG
 
+    def test_each_flavour_and_each_index_expand_with_the_palette(self):
+        write(os.path.join(self.p.src, "art", "palette.json"), json.dumps({
+            "flavour_order": ["banana", "grapes"],
+            "flavours": {"banana": {"fill": "#ffe066"}, "grapes": {"fill": "#9d6ee0"}}}))
+        self.family["outputs"] = [{"name": "PNG/bowl_{flavour}.png", "each": "flavour"},
+                                  {"name": "PNG/pip{i}.png", "each": {"i": [1, 3]}, "fill": "#000000"},
+                                  {"name": "PNG/odd.png", "flavour": "grapes", "fill": "#010101"}]
+        write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(self.family))
+        self.assertEqual(self.p.plan().returncode, 0)
+        self.assertEqual(sorted(self.p.jobs()), ["PNG/bowl_banana.png", "PNG/bowl_grapes.png", "PNG/odd.png",
+                                                 "PNG/pip1.png", "PNG/pip2.png", "PNG/pip3.png"])
+        for name in ("PNG/bowl_grapes.png", "PNG/odd.png"):
+            self.assertEqual(self.p.build(name).returncode, 0)
+        self.assertEqual(png_pixel(os.path.join(self.p.out, "PNG", "bowl_grapes.png"), 5, 5), (0x9d, 0x6e, 0xe0, 255))
+        # an entry's own colour wins over its flavour's
+        self.assertEqual(png_pixel(os.path.join(self.p.out, "PNG", "odd.png"), 5, 5), (1, 1, 1, 255))
+
     def test_editing_one_member_touches_only_its_job(self):
         self.assertEqual(self.p.plan().returncode, 0)
         before = {n: open(p, encoding="utf-8").read() for n, p in self.p.jobs().items()}
