@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Measures the "many sprites" scene in our renderer and in LÖVE 11.4 side by side, on the
+# same machine in the same run, and prints how many sprites each draws within 16.7 ms.
+#   bench/peers/many_sprites.sh [build-dir]     (default: build; needs render_bench built)
+# LÖVE runs under Xvfb with vsync off (packages love, xvfb).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="${1:-$root/build}"
+bench="$build/bench/render/render_bench"
+counts=(1000 5000 10000 20000 50000)
+
+if [ ! -x "$bench" ]; then
+  echo "many_sprites: $bench not found; build the render_bench target first" >&2
+  exit 1
+fi
+for tool in love xvfb-run; do
+  command -v "$tool" >/dev/null || { echo "many_sprites: $tool missing (scripts/setup installs it)" >&2; exit 1; }
+done
+
+ours="$(mktemp)"; theirs="$(mktemp)"
+trap 'rm -f "$ours" "$theirs"' EXIT
+
+"$bench" --benchmark_filter='ManySprites' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null |
+  awk -F, '/median/ { split($1, p, "/"); gsub(/"/, "", p[2]); print p[2], $3 }' > "$ours"
+xvfb-run -a -s "-screen 0 1136x640x24" love "$root/bench/peers/love_sprites" "${counts[@]}" 2>/dev/null |
+  sed -n 's/^love N=\([0-9]*\) frame_ms=\([0-9.]*\).*/\1 \2/p' > "$theirs"
+
+# Sprites drawable within the 16.7 ms budget, by linear interpolation between measured N.
+within() {
+  awk -v budget=16.7 '{ n[NR] = $1; t[NR] = $2 } END {
+    for (i = 1; i <= NR; i++) if (t[i] > budget) break;
+    if (i == 1) { print int(n[1] * budget / t[1]); exit }
+    if (i > NR) { print n[NR] "+"; exit }
+    print int(n[i-1] + (n[i] - n[i-1]) * (budget - t[i-1]) / (t[i] - t[i-1])) }' "$1"
+}
+
+printf '%8s %14s %14s\n' "sprites" "glimmer ms" "love ms"
+paste -d' ' "$ours" "$theirs" | while read -r n a _ b; do printf '%8s %14.2f %14.2f\n' "$n" "$a" "$b"; done
+g="$(within "$ours")"; l="$(within "$theirs")"
+echo "within 16.7 ms: glimmer ${g} sprites, love ${l} sprites"
+awk -v g="${g%+}" -v l="${l%+}" 'BEGIN { if (l > 0) printf "ratio: %.2fx\n", g / l }'
