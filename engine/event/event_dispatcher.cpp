@@ -248,22 +248,19 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 worldPoint) {
                            [id](const auto& t) { return t->getId() == id; });
     if (phase == TouchPhase::Began) {
         if (it != touches_.end()) dispatchTouch(TouchPhase::Cancelled, id, (*it)->getLocation());
-        touches_.push_back(std::make_unique<Touch>(id, worldPoint));
+        touches_.push_back(std::make_shared<Touch>(id, worldPoint));
         it = touches_.end() - 1;
     } else {
         if (it == touches_.end()) return;   // a move or end without a beginning
         (*it)->moveTo(worldPoint);
     }
-    // The touch stays alive here even if a listener starts another touch meanwhile.
-    std::unique_ptr<Touch> holder;
-    Touch* touch = it->get();
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
-        holder = std::move(*it);
-        touches_.erase(it);
-    }
-    EventTouch event(phase, touch);
+    // Held here, so the touch outlives a listener that injects or ends touches itself.
+    std::shared_ptr<Touch> touch = *it;
+    bool last = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+    if (last) touches_.erase(it);
+    EventTouch event(phase, touch.get());
     dispatchEvent(&event);
-    if (holder) {
+    if (last) {
         // Nobody holds an ended touch any more, not even a listener that was paused meanwhile.
         for (auto* list : {&listeners_, &toAdd_})
             for (auto& l : *list)

@@ -79,7 +79,7 @@ private:
     std::vector<RefPtr<EventListener>> toAdd_;            // registered during a dispatch
     bool needsCleanup_ = false;
     std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
-    std::vector<std::unique_ptr<Touch>> touches_;         // live touches
+    std::vector<std::shared_ptr<Touch>> touches_;         // live touches
 
     struct OrderCache {
         uint64_t treeRevision = ~uint64_t(0);

@@ -1,8 +1,10 @@
 #pragma once
 // Event listeners. A listener is registered with the EventDispatcher either tied to a node
 // (scene-graph priority: the front-most drawn node hears first; paused while the node is
-// not running; removed when the node is cleaned up or destroyed) or with a fixed priority
-// (lower first; below 0 before every node-tied listener, 0 and above after them).
+// not running; removed when the node is destroyed, so a node taken out of the tree and put
+// back later keeps them) or with a fixed priority (lower first; below 0 before every
+// node-tied listener, 0 and above after them). Invisible nodes keep hearing: hit tests
+// belong to the listener.
 // Listeners are reference counted; the dispatcher retains the ones registered with it.
 
 #include <functional>

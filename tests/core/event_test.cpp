@@ -174,7 +174,11 @@ TEST_F(EventTest, NodeListenersPauseWhileTheNodeIsOffStageAndGoWithIt) {
     EXPECT_TRUE(log.empty());
     scene->addChild(n);
     tap({10, 10});
-    EXPECT_EQ(log, (Log{"n.began", "n.moved", "n.ended"}));
+    // Cleanup stops actions and schedules but leaves listeners: they go with the node.
+    n->removeFromParent();
+    scene->addChild(n);
+    tap({10, 10});
+    EXPECT_EQ(log, (Log{"n.began", "n.moved", "n.ended", "n.began", "n.moved", "n.ended"}));
 
     // A scene that starts running (no change to any tree) wakes its listeners.
     log.clear();
@@ -186,7 +190,8 @@ TEST_F(EventTest, NodeListenersPauseWhileTheNodeIsOffStageAndGoWithIt) {
     tap({10, 10});
     director->popScene();
     frames(1);
-    EXPECT_EQ(log, (Log{"n.began", "n.moved", "n.ended", "next.began", "next.moved", "next.ended"}));
+    EXPECT_EQ(log, (Log{"n.began", "n.moved", "n.ended", "next.began", "next.moved",
+                        "next.ended"}));
 
     // A node that ends mid-touch: its listener leaves with it and the touch goes on safely.
     log.clear();
