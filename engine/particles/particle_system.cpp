@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/base/log.h"
 #include "engine/director/scheduler.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"

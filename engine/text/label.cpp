@@ -1,7 +1,9 @@
 #include "engine/text/label.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/director/director.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
@@ -40,13 +42,23 @@ bool Label::initWithTTF(const std::string& text, const std::string& fontFile, fl
 Label::~Label() = default;
 
 bool Label::setFont(const std::string& fontFile, float fontSize) {
-    FontFace* face = FontFace::get(fontFile, fontSize);
+    if (!(fontSize > 0) || fontSize > 512) fontSize = 12;
+    const float scale = currentRasterScale();
+    FontFace* face = FontFace::get(fontFile, fontSize * scale);
     if (!face) return false;
     face_ = face;
+    rasterScale_ = scale;
     fontFile_ = fontFile;
-    fontSize_ = face->size();
+    fontSize_ = fontSize;
     relayout();
     return true;
+}
+
+float Label::currentRasterScale() {
+    // Text is rasterised at the frame's resolution, so it stays sharp when the design
+    // area is scaled up onto a bigger screen; a smaller screen just samples it down.
+    const float s = std::max(Director::getInstance()->getScaleX(), Director::getInstance()->getScaleY());
+    return std::clamp(std::isfinite(s) ? s : 1.0f, 1.0f, 4.0f);
 }
 
 void Label::setString(const std::string& text) {
@@ -77,14 +89,24 @@ void Label::setLineHeight(float height) {
 }
 
 float Label::getLineHeight() const {
-    return params_.lineHeight > 0 ? params_.lineHeight : (face_ ? face_->lineHeight() : 0);
+    return params_.lineHeight > 0 ? params_.lineHeight : (face_ ? face_->lineHeight() / rasterScale_ : 0);
 }
 
 void Label::relayout() {
     if (!face_) return;
-    layout_ = layoutText(*face_, text_, params_);
+    // A change of screen scale since the font was chosen picks the face for the new one.
+    if (currentRasterScale() != rasterScale_) {
+        if (FontFace* face = FontFace::get(fontFile_, fontSize_ * currentRasterScale())) {
+            face_ = face;
+            rasterScale_ = currentRasterScale();
+        }
+    }
+    TextLayoutParams pixels = params_;
+    pixels.dimensions = params_.dimensions * rasterScale_;
+    pixels.lineHeight = params_.lineHeight * rasterScale_;
+    layout_ = layoutText(*face_, text_, pixels);
     textureDirty_ = true;
-    setContentSize(layout_.box);
+    setContentSize(layout_.box / rasterScale_);
 }
 
 CoverageBitmap Label::renderCoverage() const {
@@ -117,7 +139,8 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
                       uint8_t(textColor_.b * tint.b / 255)};
     const uint8_t alpha = uint8_t(textColor_.a * getDisplayedOpacity() / 255);
     const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
-    renderer.drawQuad(makeQuad(nodeToWorld, Rect(0, 0, w, h), texCoordsForPixels(Rect(0, 0, w, h), w, h),
+    const Rect box(0, 0, w / rasterScale_, h / rasterScale_);
+    renderer.drawQuad(makeQuad(nodeToWorld, box, texCoordsForPixels(Rect(0, 0, w, h), w, h),
                                premultiplied(rgb, alpha)),
                       DrawState{texture});
 }

@@ -23,7 +23,7 @@ class FontFace;
 class Label : public Node {
 public:
     static Label* create();                  // empty text, DejaVu Sans 12
-    // `fontSize` in points (one point is one pixel of the texture). `dimensions` 0 on an axis:
+    // `fontSize` in points. `dimensions` 0 on an axis:
     // the box is as wide/tall as the text; a width wraps the text to it.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& dimensions = Size::ZERO,
@@ -53,8 +53,9 @@ public:
     void setLineHeight(float height);                    // baseline to baseline; 0 = the font's
     float getLineHeight() const;
 
-    // --- what is drawn ---------------------------------------------------------------------
+    // --- what is drawn (in texture pixels: points x the screen's pixels per point, 1..4) ---
     const TextLayout& getLayout() const { return layout_; }
+    float getRasterScale() const { return rasterScale_; }
     CoverageBitmap renderCoverage() const;               // the text's ink, rows top-down
     Image renderImage() const;                           // white ink, straight alpha = coverage
     Texture2D* getTexture();                             // needs a GL context; null for no text
@@ -67,11 +68,13 @@ protected:
 
 private:
     void relayout();
+    static float currentRasterScale();
 
     std::string text_;
     std::string fontFile_;
     float fontSize_ = 12;
-    FontFace* face_ = nullptr;               // shared, lives for the run
+    FontFace* face_ = nullptr;               // shared, lives for the run; at fontSize_ x rasterScale_
+    float rasterScale_ = 1;                  // texture pixels per point
     TextLayoutParams params_;
     TextLayout layout_;
     Color4B textColor_ = Color4B::WHITE;

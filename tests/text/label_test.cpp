@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/autorelease_pool.h"
+#include "engine/director/director.h"
 #include "engine/text/font_face.h"
 #include "engine/text/label.h"
 #include "tests/render/render_fixture.h"
@@ -46,6 +47,34 @@ TEST(Label, ContentSizeIsTheTextBox) {
     RefPtr<Label> fallback(Label::createWithTTF("Hi", GLIMMER_SOURCE_DIR "/CMakeLists.txt", 24));
     ASSERT_TRUE(fallback);
     EXPECT_EQ(fallback->getContentSize(), small);
+    AutoreleasePool::instance().drain();
+}
+
+TEST(Label, RasterisedAtTheScreenResolution) {
+    Director* d = Director::getInstance();
+    const Size frame = d->getFrameSize(), design = d->getDesignResolutionSize();
+    const ResolutionPolicy policy = d->getResolutionPolicy();
+    RefPtr<Label> one(Label::createWithTTF("Hello", "DejaVuSans", 20));
+    ASSERT_EQ(one->getRasterScale(), 1);
+
+    d->setFrameSize(design.width * 2, design.height * 2);
+    RefPtr<Label> two(Label::createWithTTF("Hello", "DejaVuSans", 20));
+    EXPECT_EQ(two->getRasterScale(), 2);
+    // Same size in points, twice the pixels.
+    EXPECT_NEAR(two->getContentSize().width, one->getContentSize().width, 2);
+    EXPECT_NEAR(two->getContentSize().height, one->getContentSize().height, 1);
+    EXPECT_EQ(two->getFontSize(), 20);
+    EXPECT_NEAR(two->getLineHeight(), one->getLineHeight(), 0.5f);
+    const CoverageBitmap big = two->renderCoverage();
+    EXPECT_NEAR(big.width, two->getContentSize().width * 2, 1);
+    EXPECT_NEAR(big.inkBounds(40).h, one->renderCoverage().inkBounds(40).h * 2, 3);
+    // A box keeps its size in points and wraps at the same place.
+    two->setDimensions(40, 0);
+    one->setDimensions(40, 0);
+    EXPECT_EQ(two->getContentSize().width, 40);
+    EXPECT_EQ(two->getLayout().lineWidths.size(), one->getLayout().lineWidths.size());
+    d->setFrameSize(frame.width, frame.height);
+    d->setDesignResolutionSize(design.width, design.height, policy);
     AutoreleasePool::instance().drain();
 }
 
