@@ -237,6 +237,17 @@ TEST(ParticleConfig, ReadsTheDesignerKeys) {
     EXPECT_FLOAT_EQ(derived->emissionRate, 10);
     EXPECT_EQ(derived->mode, EmitterMode::RADIUS);
     EXPECT_EQ(derived->positionType, PositionType::GROUPED);
+
+    // Values no designer writes stay harmless: a huge count is capped, a negative life and a
+    // text rate that is not a number give particles that die at once.
+    ValueMap odd{{"maxParticles", 2000000000}, {"particleLifespan", -4.0}, {"emissionRate", "lots"}};
+    std::optional<ParticleConfig> capped = parseParticleConfig(odd, "inline");
+    ASSERT_TRUE(capped);
+    EXPECT_EQ(capped->totalParticles, 100000);
+    EXPECT_EQ(capped->life, 0);
+    ParticleEmitter e(*capped);
+    e.update(1.0f / 60, {});
+    EXPECT_EQ(e.getParticleCount(), 0u);
 }
 
 TEST(ParticleConfig, EmbeddedPictureIsUnpacked) {
