@@ -66,6 +66,11 @@ def write(path, text):
         f.write(text)
 
 
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
 CHIP = """<svg xmlns="http://www.w3.org/2000/svg" width="{{w}}" height="20">
 <rect width="{{w}}" height="20" fill="{{fill}}"/></svg>"""
 
@@ -144,13 +149,39 @@ class TemplateFamilyTest(unittest.TestCase):
         # an entry's own colour wins over its flavour's
         self.assertEqual(png_pixel(os.path.join(self.p.out, "PNG", "odd.png"), 5, 5), (1, 1, 1, 255))
 
+    def test_a_sheet_family_packs_its_frames_into_one_texture_and_plist(self):
+        import plistlib
+        self.family["sheet"] = {"plist": "loading/loading.plist", "texture": "loading/loading.png"}
+        self.family["outputs"] = [{"name": "%03d.png" % i, "fill": c, "w": 10 * i}
+                                  for i, c in ((1, "#ff0000"), (2, "#00ff00"), (3, "#0000ff"))]
+        write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(self.family))
+        self.assertEqual(self.p.plan().returncode, 0)
+        self.assertEqual(list(self.p.jobs()), ["loading/loading.plist"])
+        r = self.p.build("loading/loading.plist")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(os.path.join(self.p.out, "loading", "loading.plist"), "rb") as f:
+            doc = plistlib.load(f)
+        self.assertEqual(doc["metadata"]["textureFileName"], "loading.png")
+        texture = os.path.join(self.p.out, "loading", "loading.png")
+        tw, th = png_size(texture)
+        self.assertEqual(doc["metadata"]["size"], "{%d,%d}" % (tw, th))
+        for i, colour in ((1, (255, 0, 0, 255)), (2, (0, 255, 0, 255)), (3, (0, 0, 255, 255))):
+            x, y, w, h = (int(v) for v in doc["frames"]["%03d.png" % i]["frame"].strip("{}").replace("{", "")
+                          .replace("}", "").split(","))
+            self.assertEqual((w, h), (10 * i, 20))
+            self.assertLessEqual(x + w, tw)
+            self.assertLessEqual(y + h, th)
+            # each frame's own pixels, at its first and last column
+            self.assertEqual(png_pixel(texture, x, y + 10), colour)
+            self.assertEqual(png_pixel(texture, x + w - 1, y + 10), colour)
+
     def test_editing_one_member_touches_only_its_job(self):
         self.assertEqual(self.p.plan().returncode, 0)
-        before = {n: open(p, encoding="utf-8").read() for n, p in self.p.jobs().items()}
+        before = {n: read(p) for n, p in self.p.jobs().items()}
         self.family["outputs"][1]["fill"] = "#123456"
         write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(self.family))
         self.assertEqual(self.p.plan().returncode, 0)
-        after = {n: open(p, encoding="utf-8").read() for n, p in self.p.jobs().items()}
+        after = {n: read(p) for n, p in self.p.jobs().items()}
         self.assertEqual([n for n in before if before[n] != after[n]], ["ui/chip_blue.png"])
 
     def test_faults_fail_loudly_and_leave_nothing_built(self):
