@@ -288,9 +288,11 @@ TEST_F(NodesTest, ProgressBarRevealsFromTheLeft) {
         bar->setPercentage(percent);
         Image img = draw(bar.get());
         int edge = int(32 * percent / 100);
-        if (edge > 0) EXPECT_EQ(at(img, edge - 1, 16), kWhite) << percent;
         EXPECT_EQ(at(img, edge, 16), kBlack) << percent;
-        if (edge > 0) EXPECT_EQ(at(img, 0, 31), kWhite) << percent;
+        if (edge > 0) {
+            EXPECT_EQ(at(img, edge - 1, 16), kWhite) << percent;
+            EXPECT_EQ(at(img, 0, 31), kWhite) << percent;
+        }
     }
 }
 
@@ -364,6 +366,64 @@ TEST_F(NodesTest, TextureCacheLoadsOnceAndForgetsOnRequest) {
     EXPECT_EQ(cache.getTextureForKey(path("other.png")), nullptr);
     EXPECT_EQ(cache.getTextureForKey(file), second);
     EXPECT_EQ(cache.addImage(path("nothing-here.png")), nullptr);
+}
+
+// One small scene of every drawable kind, saved as a picture to look at
+// (build dir: render_demo.png): a sheet of coloured tiles, a rotated picture, a clipped
+// disc pattern with an inverted hole, a render texture's picture shown upright, and a bar.
+TEST_F(NodesTest, DemoSceneOfEveryKindDrawsAndSaves) {
+    context_->resize(320, 200);
+    RefPtr<Node> scene(Node::create());
+    scene->addChild(LayerColor::create({40, 44, 70, 255}, 320, 200));
+    std::string file = quadrants();
+    Sprite* picture = Sprite::create(file);
+    picture->setPosition(50, 150);
+    picture->setScale(6);
+    picture->setRotation(20);
+    scene->addChild(picture);
+
+    ClippingNode* clip = ClippingNode::create(LayerColor::create(kWhite, 80, 80));
+    clip->setPosition(120, 100);
+    ClippingNode* hole = ClippingNode::create(LayerColor::create(kWhite, 30, 30));
+    hole->getStencil()->setPosition(25, 25);
+    hole->setInverted(true);
+    for (int i = 0; i < 6; ++i) {
+        LayerColor* stripe = LayerColor::create({uint8_t(255 - i * 30), uint8_t(80 + i * 30), 120, 255}, 200, 14);
+        stripe->setPosition(-60, float(i * 16 - 10));
+        hole->addChild(stripe);
+    }
+    clip->addChild(hole);
+    scene->addChild(clip);
+
+    RefPtr<RenderTexture> rt(RenderTexture::create(60, 40));
+    rt->beginWithClear(1, 1, 0.6f, 1);
+    Sprite* inRt = Sprite::create(file);
+    inRt->setPosition(30, 20);
+    inRt->setScale(3);
+    inRt->visit(*renderer_, AffineTransform::IDENTITY);
+    rt->end();
+    rt->setPosition(260, 150);
+    scene->addChild(rt.get());
+
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create(file));
+    bar->setScale(24, 2);
+    bar->setPosition(160, 30);
+    bar->setPercentage(60);
+    scene->addChild(bar);
+
+    renderer_->beginFrame();
+    scene->visit(*renderer_, AffineTransform::IDENTITY);
+    std::string out = std::string(GLIMMER_BINARY_DIR) + "/render_demo.png";
+    ASSERT_TRUE(renderer_->saveScreenshot(out));
+    renderer_->endFrame();
+    Image shot;
+    ASSERT_TRUE(shot.initWithImageFile(out));
+    EXPECT_EQ(shot.getWidth(), 320);
+    EXPECT_EQ(shot.getPixel(2, 2), (Color4B{40, 44, 70, 255}));
+    EXPECT_EQ(shot.getPixel(252, 200 - 156), kRed);          // the render texture shows upright
+    EXPECT_EQ(shot.getPixel(70, 200 - 24), kBlue);           // the bar's revealed left end
+    EXPECT_EQ(shot.getPixel(160 + 90, 200 - 30), (Color4B{40, 44, 70, 255}));
+    EXPECT_LE(renderer_->getFrameStats().drawCalls, 30u);
 }
 
 }  // namespace
