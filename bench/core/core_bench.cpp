@@ -84,7 +84,8 @@ void TouchThrough500Listeners(benchmark::State& state) {
         dispatcher->dispatchTouch(TouchPhase::Began, 0, {100, 100});
         dispatcher->dispatchTouch(TouchPhase::Ended, 0, {100, 100});
     }
-    if (claimed != int(state.iterations())) state.SkipWithError("the back-most node missed the tap");
+    if (claimed != int(state.iterations()))
+        state.SkipWithError("the back-most node missed the tap");
     director->purge();
 }
 BENCHMARK(TouchThrough500Listeners)->Unit(benchmark::kMicrosecond);

@@ -126,7 +126,8 @@ void Director::setNextScene() {
 }
 
 void Director::exitAndReleaseScenes() {
-    if (nextScene_ && nextScene_ != runningScene_ && !nextScene_->isRunning()) nextScene_->cleanup();
+    if (nextScene_ && nextScene_ != runningScene_ && !nextScene_->isRunning())
+        nextScene_->cleanup();
     nextScene_.reset();
     if (runningScene_) {
         if (runningScene_->isRunning()) {
@@ -175,8 +176,12 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::instance().drain();
 }
 
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::pause() {
+    paused_ = true;
+}
+void Director::resume() {
+    paused_ = false;
+}
 
 void Director::drawScene() {
     if (drawHook_ && runningScene_) drawHook_(runningScene_.get());
@@ -205,9 +210,14 @@ void Director::updateGeometry() {
     float sx = frameSize_.width / design.width;
     float sy = frameSize_.height / design.height;
     switch (policy_) {
-        case ResolutionPolicy::SHOW_ALL: sx = sy = std::min(sx, sy); break;
-        case ResolutionPolicy::NO_BORDER: sx = sy = std::max(sx, sy); break;
-        case ResolutionPolicy::EXACT_FIT: break;
+        case ResolutionPolicy::SHOW_ALL:
+            sx = sy = std::min(sx, sy);
+            break;
+        case ResolutionPolicy::NO_BORDER:
+            sx = sy = std::max(sx, sy);
+            break;
+        case ResolutionPolicy::EXACT_FIT:
+            break;
         case ResolutionPolicy::FIXED_WIDTH:
             sy = sx;
             design.height = std::ceil(frameSize_.height / sx);

@@ -40,7 +40,7 @@ enum class ResolutionPolicy {
 
 class Director {
 public:
-    static Director* getInstance();       // made on first use, lives until the program ends
+    static Director* getInstance();  // made on first use, lives until the program ends
 
     // --- scenes ------------------------------------------------------------------------
     void runWithScene(Scene* scene);
@@ -57,44 +57,44 @@ public:
     // --- frame clock ---------------------------------------------------------------------
     void setAnimationInterval(float seconds) { animationInterval_ = seconds; }  // default 1/60
     float getAnimationInterval() const { return animationInterval_; }
-    void mainLoop() { mainLoop(animationInterval_); }   // one fixed step (headless runs)
+    void mainLoop() { mainLoop(animationInterval_); }  // one fixed step (headless runs)
     void mainLoop(float dt);
-    float getDeltaTime() const { return deltaTime_; }    // of the current/last frame
+    float getDeltaTime() const { return deltaTime_; }  // of the current/last frame
     unsigned getTotalFrames() const { return totalFrames_; }
-    void pause();            // stops updates and actions; frames still draw
+    void pause();  // stops updates and actions; frames still draw
     void resume();
     bool isPaused() const { return paused_; }
-    void stopAnimation() { animating_ = false; }   // mainLoop does nothing until started
+    void stopAnimation() { animating_ = false; }  // mainLoop does nothing until started
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    void end() { ended_ = true; }                  // the next mainLoop purges; the host quits
+    void end() { ended_ = true; }  // the next mainLoop purges; the host quits
     bool isEnded() const { return ended_; }
     // Exits and releases every scene, drops all listeners and schedules; the director can
     // run a new scene afterwards (shutdown, and between tests).
     void purge();
 
     // --- screen --------------------------------------------------------------------------
-    void setFrameSize(float width, float height);           // pixels
+    void setFrameSize(float width, float height);  // pixels
     const Size& getFrameSize() const { return frameSize_; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     const Size& getDesignResolutionSize() const { return designSize_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
-    const Size& getWinSize() const { return winSize_; }     // points
+    const Size& getWinSize() const { return winSize_; }  // points
     Size getVisibleSize() const { return visibleSize_; }
     Vec2 getVisibleOrigin() const { return visibleOrigin_; }
-    float getScaleX() const { return scaleX_; }             // pixels per point
+    float getScaleX() const { return scaleX_; }  // pixels per point
     float getScaleY() const { return scaleY_; }
-    Rect getViewport() const { return viewport_; }          // pixels, origin bottom-left
+    Rect getViewport() const { return viewport_; }  // pixels, origin bottom-left
     // A point in frame pixels (origin top-left, as windows report) to world points.
     Vec2 convertFrameToWorld(Vec2 framePixel) const;
 
     // --- drawing -------------------------------------------------------------------------
-    void setRenderer(Renderer* renderer) { renderer_ = renderer; }   // not owned
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }  // not owned
     Renderer* getRenderer() const { return renderer_; }
     // Draws the running scene (visit with the renderer between its frame calls).
     void setDrawHook(std::function<void(Scene*)> hook) { drawHook_ = std::move(hook); }
-    void requestDraw() { drawRequested_ = true; }           // for the next mainLoop only
-    void drawScene();                                       // now, if a hook is set
+    void requestDraw() { drawRequested_ = true; }  // for the next mainLoop only
+    void drawScene();                              // now, if a hook is set
 
     // --- parts ---------------------------------------------------------------------------
     Scheduler* getScheduler() const { return scheduler_.get(); }

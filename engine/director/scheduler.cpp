@@ -105,7 +105,9 @@ void Scheduler::unscheduleAll() {
     if (!updating_) compact();
 }
 
-void Scheduler::pauseTarget(const void* target) { entriesFor(target, true).paused = true; }
+void Scheduler::pauseTarget(const void* target) {
+    entriesFor(target, true).paused = true;
+}
 
 void Scheduler::resumeTarget(const void* target) {
     auto it = targets_.find(target);

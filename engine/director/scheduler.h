@@ -33,7 +33,7 @@ public:
 
     // Advances every unpaused entry by dt seconds (scaled by the time scale).
     void update(float dt);
-    void setTimeScale(float scale) { timeScale_ = scale; }   // 1 = real time
+    void setTimeScale(float scale) { timeScale_ = scale; }  // 1 = real time
     float getTimeScale() const { return timeScale_; }
 
     // --- per-frame updates -----------------------------------------------------------
@@ -58,7 +58,7 @@ public:
     bool isScheduled(const std::string& key, const void* target) const;
 
     // --- per target ------------------------------------------------------------------
-    void unscheduleAllForTarget(const void* target);        // updates and timers
+    void unscheduleAllForTarget(const void* target);  // updates and timers
     void unscheduleAll();
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
@@ -101,9 +101,9 @@ private:
     uint64_t nextOrder_ = 0;
     // Both lists only grow at their end while a frame runs and are compacted after it,
     // so an entry is never moved or freed while its callback runs.
-    std::vector<std::unique_ptr<UpdateEntry>> updates_;   // sorted by (priority, order)
+    std::vector<std::unique_ptr<UpdateEntry>> updates_;  // sorted by (priority, order)
     std::vector<std::unique_ptr<UpdateEntry>> pendingUpdates_;
-    std::vector<std::unique_ptr<Timer>> timers_;          // in order of scheduling
+    std::vector<std::unique_ptr<Timer>> timers_;  // in order of scheduling
     std::unordered_map<const void*, TargetEntries> targets_;
 };
 

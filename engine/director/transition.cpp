@@ -131,7 +131,9 @@ void TransitionFade::step(float progress) {
     overlay_->setOpacity(uint8_t(std::lround(std::clamp(level, 0.0f, 1.0f) * 255)));
 }
 
-void TransitionFade::done() { overlay_->setOpacity(0); }
+void TransitionFade::done() {
+    overlay_->setOpacity(0);
+}
 
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     TransitionScene::visit(renderer, parentToWorld);
@@ -160,6 +162,8 @@ void TransitionSlideInR::step(float progress) {
     getInScene()->setPosition(Director::getInstance()->getWinSize().width * (1 - eased), 0);
 }
 
-void TransitionSlideInR::done() { getInScene()->setPosition(0, 0); }
+void TransitionSlideInR::done() {
+    getInScene()->setPosition(0, 0);
+}
 
 }  // namespace engine

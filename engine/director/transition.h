@@ -19,7 +19,7 @@ public:
     Scene* getInScene() const { return inScene_.get(); }
     Scene* getOutScene() const { return outScene_.get(); }
     float getDuration() const { return duration_; }
-    float getProgress() const { return progress_; }         // 0..1
+    float getProgress() const { return progress_; }  // 0..1
 
     void onEnter() override;
     void onExit() override;
@@ -31,9 +31,9 @@ protected:
     TransitionScene() = default;
     ~TransitionScene() override;
     bool initWithDuration(float duration, Scene* scene);
-    virtual void start() {}                   // the scenes are set; progress 0
-    virtual void step(float progress) {}      // progress 0..1, eased by the subclass
-    virtual void done() {}                    // restore what start() and step() changed
+    virtual void start() {}               // the scenes are set; progress 0
+    virtual void step(float progress) {}  // progress 0..1, eased by the subclass
+    virtual void done() {}                // restore what start() and step() changed
     void finish();
     bool inSceneOnTop_ = true;
 

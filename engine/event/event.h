@@ -31,14 +31,18 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class Touch {
 public:
-    Touch(int id, Vec2 location) : id_(id), start_(location), previous_(location), location_(location) {}
+    Touch(int id, Vec2 location)
+        : id_(id), start_(location), previous_(location), location_(location) {}
 
     int getId() const { return id_; }
-    Vec2 getLocation() const { return location_; }              // world points
-    Vec2 getPreviousLocation() const { return previous_; }      // before the last move
-    Vec2 getStartLocation() const { return start_; }            // where the touch began
+    Vec2 getLocation() const { return location_; }          // world points
+    Vec2 getPreviousLocation() const { return previous_; }  // before the last move
+    Vec2 getStartLocation() const { return start_; }        // where the touch began
     Vec2 getDelta() const { return location_ - previous_; }
-    void moveTo(Vec2 location) { previous_ = location_; location_ = location; }
+    void moveTo(Vec2 location) {
+        previous_ = location_;
+        location_ = location;
+    }
 
 private:
     int id_;
@@ -78,7 +82,8 @@ private:
 
 class EventKeyboard : public Event {
 public:
-    EventKeyboard(KeyCode key, bool pressed) : Event(Type::Keyboard), key_(key), pressed_(pressed) {}
+    EventKeyboard(KeyCode key, bool pressed)
+        : Event(Type::Keyboard), key_(key), pressed_(pressed) {}
     KeyCode getKeyCode() const { return key_; }
     bool isPressed() const { return pressed_; }
 
@@ -92,7 +97,7 @@ public:
     explicit EventCustom(const std::string& name, void* userData = nullptr)
         : Event(Type::Custom), name_(name), userData_(userData) {}
     const std::string& getEventName() const { return name_; }
-    void* getUserData() const { return userData_; }             // not owned
+    void* getUserData() const { return userData_; }  // not owned
     void setUserData(void* data) { userData_ = data; }
 
 private:

@@ -9,7 +9,9 @@ namespace engine {
 
 EventDispatcher::EventDispatcher() = default;
 
-EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+EventDispatcher::~EventDispatcher() {
+    removeAllEventListeners();
+}
 
 // --- registration ----------------------------------------------------------------------
 
@@ -24,7 +26,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     addListener(listener);
 }
 
-void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
+                                                        int fixedPriority) {
     if (!listener || listener->registered_) {
         logWarn("addEventListener: listener missing or already added");
         return;
@@ -137,7 +140,7 @@ bool EventDispatcher::usable(const EventListener* l) const {
 namespace {
 // Nodes that carry listeners, in drawing order: negative z children, the node, the rest.
 void walkDrawingOrder(Node* node, std::vector<Node*>& out, unsigned (*count)(const Node*)) {
-    const std::vector<Node*>& children = node->getChildren();   // sorted on demand
+    const std::vector<Node*>& children = node->getChildren();  // sorted on demand
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
         walkDrawingOrder(children[i], out, count);
@@ -163,7 +166,7 @@ void EventDispatcher::collectSceneGraph(EventListener::Type type, const std::str
     for (Node* root : roots) {
         size_t begin = order.size();
         walkDrawingOrder(root, order, [](const Node* n) { return n->eventListenerCount_; });
-        std::reverse(order.begin() + begin, order.end());   // front-most first
+        std::reverse(order.begin() + begin, order.end());  // front-most first
     }
     for (Node* node : order) {
         auto it = byNode_.find(node);
@@ -222,9 +225,15 @@ void EventDispatcher::finishDispatch() {
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_ || !event) return;
     switch (event->getType()) {
-        case Event::Type::Touch: dispatchTouchEvent(*static_cast<EventTouch*>(event)); break;
-        case Event::Type::Keyboard: dispatchKeyboardEvent(*static_cast<EventKeyboard*>(event)); break;
-        case Event::Type::Custom: dispatchCustom(*static_cast<EventCustom*>(event)); break;
+        case Event::Type::Touch:
+            dispatchTouchEvent(*static_cast<EventTouch*>(event));
+            break;
+        case Event::Type::Keyboard:
+            dispatchKeyboardEvent(*static_cast<EventKeyboard*>(event));
+            break;
+        case Event::Type::Custom:
+            dispatchCustom(*static_cast<EventCustom*>(event));
+            break;
     }
 }
 
@@ -251,7 +260,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 worldPoint) {
         touches_.push_back(std::make_shared<Touch>(id, worldPoint));
         it = touches_.end() - 1;
     } else {
-        if (it == touches_.end()) return;   // a move or end without a beginning
+        if (it == touches_.end()) return;  // a move or end without a beginning
         (*it)->moveTo(worldPoint);
     }
     // Held here, so the touch outlives a listener that injects or ends touches itself.
@@ -297,7 +306,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch& event) {
                 if (l->swallow_) break;
             }
         } else {
-            if (std::find(l->claimed_.begin(), l->claimed_.end(), id) == l->claimed_.end()) continue;
+            if (std::find(l->claimed_.begin(), l->claimed_.end(), id) == l->claimed_.end())
+                continue;
             const auto& handler = phase == TouchPhase::Moved   ? l->onTouchMoved
                                   : phase == TouchPhase::Ended ? l->onTouchEnded
                                                                : l->onTouchCancelled;

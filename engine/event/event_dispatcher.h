@@ -75,11 +75,11 @@ private:
     bool enabled_ = true;
     int dispatching_ = 0;
     unsigned nextArrival_ = 0;
-    std::vector<RefPtr<EventListener>> listeners_;        // registered, in order of arrival
-    std::vector<RefPtr<EventListener>> toAdd_;            // registered during a dispatch
+    std::vector<RefPtr<EventListener>> listeners_;  // registered, in order of arrival
+    std::vector<RefPtr<EventListener>> toAdd_;      // registered during a dispatch
     bool needsCleanup_ = false;
     std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
-    std::vector<std::shared_ptr<Touch>> touches_;         // live touches
+    std::vector<std::shared_ptr<Touch>> touches_;  // live touches
 
     struct OrderCache {
         uint64_t treeRevision = ~uint64_t(0);

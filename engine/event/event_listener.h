@@ -23,11 +23,11 @@ public:
     enum class Type { TouchOneByOne, Keyboard, Custom };
 
     Type getType() const { return type_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }      // a disabled listener is skipped
+    void setEnabled(bool enabled) { enabled_ = enabled; }  // a disabled listener is skipped
     bool isEnabled() const { return enabled_; }
     bool isPaused() const { return paused_; }
-    bool isRegistered() const { return registered_; }          // added and not yet removed
-    Node* getAssociatedNode() const { return node_; }          // null for fixed priority
+    bool isRegistered() const { return registered_; }  // added and not yet removed
+    Node* getAssociatedNode() const { return node_; }  // null for fixed priority
     int getFixedPriority() const { return fixedPriority_; }
 
 protected:
@@ -55,7 +55,7 @@ public:
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }
     bool isSwallowTouches() const { return swallow_; }
 
-    std::function<bool(Touch*, Event*)> onTouchBegan;   // unset: the touch is not claimed
+    std::function<bool(Touch*, Event*)> onTouchBegan;  // unset: the touch is not claimed
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;
@@ -66,7 +66,7 @@ protected:
 private:
     friend class EventDispatcher;
     bool swallow_ = false;
-    std::vector<int> claimed_;   // ids of the touches this listener claimed
+    std::vector<int> claimed_;  // ids of the touches this listener claimed
 };
 
 class EventListenerKeyboard : public EventListener {

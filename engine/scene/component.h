@@ -16,18 +16,18 @@ public:
     static Component* create();
     virtual bool init() { return true; }
 
-    Node* getOwner() const { return owner_; }              // null until added
-    void setOwner(Node* owner) { owner_ = owner; }         // set by Node; not retained
+    Node* getOwner() const { return owner_; }       // null until added
+    void setOwner(Node* owner) { owner_ = owner; }  // set by Node; not retained
     const std::string& getName() const { return name_; }
     void setName(const std::string& name) { name_ = name; }  // before adding: the key in the node
     bool isEnabled() const { return enabled_; }
     virtual void setEnabled(bool enabled) { enabled_ = enabled; }
 
-    virtual void onAdd() {}              // just added to the owner
-    virtual void onRemove() {}           // about to leave the owner (owner still set)
-    virtual void onEnter() {}            // the owner entered the running scene
-    virtual void onExit() {}             // the owner left it
-    virtual void update(float dt) {}     // every frame while enabled and the owner updates
+    virtual void onAdd() {}           // just added to the owner
+    virtual void onRemove() {}        // about to leave the owner (owner still set)
+    virtual void onEnter() {}         // the owner entered the running scene
+    virtual void onExit() {}          // the owner left it
+    virtual void update(float dt) {}  // every frame while enabled and the owner updates
 
 protected:
     Component() = default;

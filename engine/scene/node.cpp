@@ -39,12 +39,15 @@ private:
 
 Node::Node() : color_(Color3B::WHITE), displayedColor_(Color3B::WHITE) {}
 
-uint64_t Node::getTreeRevision() { return treeRevision; }
+uint64_t Node::getTreeRevision() {
+    return treeRevision;
+}
 
 Node::~Node() {
     if (!children_.empty()) ++treeRevision;
     Director* director = Director::getInstance();
-    if (eventListenerCount_ > 0) director->getEventDispatcher()->removeEventListenersForTarget(this);
+    if (eventListenerCount_ > 0)
+        director->getEventDispatcher()->removeEventListenersForTarget(this);
     director->getScheduler()->unscheduleAllForTarget(this);
     for (Node* child : children_) {
         child->parent_ = nullptr;
@@ -66,10 +69,16 @@ Node* Node::create() {
     return node;
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
-Scheduler* Node::getScheduler() const { return Director::getInstance()->getScheduler(); }
-ActionManager* Node::getActionManager() const { return Director::getInstance()->getActionManager(); }
+Scheduler* Node::getScheduler() const {
+    return Director::getInstance()->getScheduler();
+}
+ActionManager* Node::getActionManager() const {
+    return Director::getInstance()->getActionManager();
+}
 EventDispatcher* Node::getEventDispatcher() const {
     return Director::getInstance()->getEventDispatcher();
 }
@@ -152,8 +161,8 @@ AffineTransform Node::getNodeToParentTransform() const {
     // Ignoring the anchor for position puts the unturned local origin at the position;
     // turning and scaling still happen about the anchor point.
     Vec2 pos = ignoreAnchor_ ? position_ + anchor : position_;
-    transform_ = {a, b, c, d, pos.x - (a * anchor.x + c * anchor.y),
-                  pos.y - (b * anchor.x + d * anchor.y)};
+    transform_ = {
+        a, b, c, d, pos.x - (a * anchor.x + c * anchor.y), pos.y - (b * anchor.x + d * anchor.y)};
     transformDirty_ = false;
     return transform_;
 }
@@ -168,7 +177,9 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverted(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverted();
+}
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);
@@ -192,7 +203,9 @@ Rect Node::getBoundingBox() const {
 
 // --- display ---------------------------------------------------------------------------
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    visible_ = visible;
+}
 
 void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
@@ -225,7 +238,8 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    displayedColor_ = {uint8_t(color_.r * parentColor.r / 255), uint8_t(color_.g * parentColor.g / 255),
+    displayedColor_ = {uint8_t(color_.r * parentColor.r / 255),
+                       uint8_t(color_.g * parentColor.g / 255),
                        uint8_t(color_.b * parentColor.b / 255)};
     if (cascadeColor_) cascadeColorToChildren();
 }
@@ -243,9 +257,13 @@ void Node::setCascadeColorEnabled(bool enabled) {
 
 // --- tree ------------------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { insertChild(child, localZOrder); }
+void Node::addChild(Node* child, int localZOrder) {
+    insertChild(child, localZOrder);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     if (child) child->tag_ = tag;
@@ -433,7 +451,9 @@ Component* Node::getComponent(const std::string& name) const {
     return nullptr;
 }
 
-bool Node::removeComponent(const std::string& name) { return removeComponent(getComponent(name)); }
+bool Node::removeComponent(const std::string& name) {
+    return removeComponent(getComponent(name));
+}
 
 bool Node::removeComponent(Component* component) {
     auto it = std::find(components_.begin(), components_.end(), component);
@@ -467,13 +487,21 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { getActionManager()->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    getActionManager()->removeAllActionsFromTarget(this);
+}
 void Node::stopAction(Action* action) {
     if (action) getActionManager()->removeAction(action);
 }
-void Node::stopActionByTag(int tag) { getActionManager()->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { getActionManager()->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return getActionManager()->getActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    getActionManager()->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+    getActionManager()->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+    return getActionManager()->getActionByTag(tag, this);
+}
 size_t Node::getNumberOfRunningActions() const {
     return getActionManager()->getNumberOfRunningActionsInTarget(this);
 }
@@ -496,7 +524,9 @@ void Node::scheduleUpdate(int priority) {
     getScheduler()->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { getScheduler()->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    getScheduler()->unscheduleUpdate(this);
+}
 
 void Node::schedule(const SchedulerFunc& callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
@@ -511,11 +541,17 @@ void Node::scheduleOnce(const SchedulerFunc& callback, float delay, const std::s
     schedule(callback, 0, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { getScheduler()->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    getScheduler()->unschedule(key, this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const {
+    return getScheduler()->isScheduled(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { getScheduler()->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks() {
+    getScheduler()->unscheduleAllForTarget(this);
+}
 
 // --- drawing ---------------------------------------------------------------------------
 

@@ -54,7 +54,8 @@ bool Scene::initWithPhysics() {
 }
 
 void Scene::setPhysicsWorld(void* world, std::function<void(void*)> destroy) {
-    if (physicsWorld_ && destroyPhysicsWorld_ && physicsWorld_ != world) destroyPhysicsWorld_(physicsWorld_);
+    if (physicsWorld_ && destroyPhysicsWorld_ && physicsWorld_ != world)
+        destroyPhysicsWorld_(physicsWorld_);
     physicsWorld_ = world;
     destroyPhysicsWorld_ = std::move(destroy);
 }
@@ -67,7 +68,11 @@ void Scene::setStepHook(std::function<void(float dt)> hook) {
     }
     // A keyed timer of the scene itself: it pauses while the scene is not running and
     // leaves the scene's own update() to the game.
-    schedule([this](float dt) { if (stepHook_) stepHook_(dt); }, 0, kStepKey);
+    schedule(
+        [this](float dt) {
+            if (stepHook_) stepHook_(dt);
+        },
+        0, kStepKey);
 }
 
 void Scene::setPhysicsFactory(std::function<void(Scene*)> factory) {

@@ -15,7 +15,7 @@ namespace engine {
 class Scene : public Node {
 public:
     static Scene* create();
-    static Scene* createWithPhysics();   // a plain scene when no physics module is linked
+    static Scene* createWithPhysics();  // a plain scene when no physics module is linked
     bool init() override;
     virtual bool initWithPhysics();
 

@@ -18,7 +18,7 @@ protected:
 
 TEST_F(DirectorTest, ReplaceWithoutTransitionExitsTheOldSceneThenEntersTheNew) {
     director->runWithScene(scene("A"));
-    EXPECT_EQ(director->getRunningScene(), nullptr);   // takes effect in the next frame
+    EXPECT_EQ(director->getRunningScene(), nullptr);  // takes effect in the next frame
     frames(1);
     EXPECT_EQ(log, (Log{"A.enter", "A.enterDone"}));
     log.clear();
@@ -43,7 +43,7 @@ TEST_F(DirectorTest, FadeTransitionRunsBothLifecyclesAroundItsDuration) {
     EXPECT_FALSE(director->getEventDispatcher()->isEnabled());
     EXPECT_EQ(fade->getOutScene()->getName(), "A");
 
-    frames(24);   // half way: full colour, the new scene now shown
+    frames(24);  // half way: full colour, the new scene now shown
     EXPECT_EQ(fade->getOverlay()->getOpacity(), 255);
     EXPECT_EQ(fade->getOverlay()->getColor(), Color3B::WHITE);
     EXPECT_TRUE(b->isVisible());
@@ -53,7 +53,7 @@ TEST_F(DirectorTest, FadeTransitionRunsBothLifecyclesAroundItsDuration) {
     EXPECT_EQ(log.size(), 2u);
 
     RefPtr<TransitionFade> hold = fade;
-    frames(12);   // 0.8 s after it started
+    frames(12);  // 0.8 s after it started
     EXPECT_EQ(log, (Log{"A.exitStart", "B.enter", "A.exit", "B.enterDone", "A.cleanup"}));
     EXPECT_EQ(director->getRunningScene(), b);
     EXPECT_FALSE(director->isTransitionRunning());
@@ -70,7 +70,7 @@ TEST_F(DirectorTest, SlideInFromTheRightEndsInPlace) {
     EXPECT_FLOAT_EQ(b->getPositionX(), width);
     frames(15);
     EXPECT_GT(b->getPositionX(), 0);
-    EXPECT_LT(b->getPositionX(), width * 0.5f);   // eases out: past half way at half time
+    EXPECT_LT(b->getPositionX(), width * 0.5f);  // eases out: past half way at half time
     frames(15);
     EXPECT_EQ(director->getRunningScene(), b);
     EXPECT_EQ(b->getPosition(), Vec2::ZERO);
@@ -91,7 +91,7 @@ TEST_F(DirectorTest, PushCoversAndPopUncovers) {
     EXPECT_EQ(director->getSceneStackSize(), 2u);
     float held = mover->getPositionX();
     frames(20);
-    EXPECT_EQ(mover->getPositionX(), held);   // the covered scene is paused, not cleaned
+    EXPECT_EQ(mover->getPositionX(), held);  // the covered scene is paused, not cleaned
 
     log.clear();
     director->popScene();
@@ -123,8 +123,8 @@ TEST_F(DirectorTest, PopToRootCleansEverythingAboveTheRoot) {
     log.clear();
     director->popToRootScene();
     frames(1);
-    EXPECT_EQ(log, (Log{"B.cleanup", "C.exitStart", "C.exit", "C.cleanup", "A.enter",
-                        "A.enterDone"}));
+    EXPECT_EQ(log,
+              (Log{"B.cleanup", "C.exitStart", "C.exit", "C.cleanup", "A.enter", "A.enterDone"}));
     EXPECT_EQ(director->getSceneStackSize(), 1u);
     EXPECT_EQ(director->getRunningScene()->getName(), "A");
 }
@@ -164,7 +164,7 @@ TEST_F(DirectorTest, DrawsOnlyWhenAskedAndAHookIsSet) {
     director->runWithScene(scene("A"));
     int draws = 0;
     director->requestDraw();
-    frames(1);   // no hook: nothing to draw with
+    frames(1);  // no hook: nothing to draw with
     director->setDrawHook([&](Scene* s) {
         ++draws;
         s->visit(noRenderer(), AffineTransform::IDENTITY);
@@ -189,16 +189,38 @@ struct ResolutionCase {
 
 TEST_F(DirectorTest, DesignResolutionPolicies) {
     const ResolutionCase cases[] = {
-        {"show all, wide frame: bars left and right", {1920, 1080}, {960, 640},
-         ResolutionPolicy::SHOW_ALL, {960, 640}, {960, 640}, {0, 0}, {150, 0, 1620, 1080}},
-        {"show all, 4:3 frame: bars top and bottom", {2048, 1536}, {960, 640},
-         ResolutionPolicy::SHOW_ALL, {960, 640}, {960, 640}, {0, 0},
+        {"show all, wide frame: bars left and right",
+         {1920, 1080},
+         {960, 640},
+         ResolutionPolicy::SHOW_ALL,
+         {960, 640},
+         {960, 640},
+         {0, 0},
+         {150, 0, 1620, 1080}},
+        {"show all, 4:3 frame: bars top and bottom",
+         {2048, 1536},
+         {960, 640},
+         ResolutionPolicy::SHOW_ALL,
+         {960, 640},
+         {960, 640},
+         {0, 0},
          {0, (1536 - 640 * 2048 / 960.0f) / 2, 2048, 640 * 2048 / 960.0f}},
-        {"show all, world of the frame's aspect", {1920, 1080}, {1920 / 1.6875f, 640},
-         ResolutionPolicy::SHOW_ALL, {1920 / 1.6875f, 640}, {1920 / 1.6875f, 640}, {0, 0},
+        {"show all, world of the frame's aspect",
+         {1920, 1080},
+         {1920 / 1.6875f, 640},
+         ResolutionPolicy::SHOW_ALL,
+         {1920 / 1.6875f, 640},
+         {1920 / 1.6875f, 640},
+         {0, 0},
          {0, 0, 1920, 1080}},
-        {"no border crops", {1920, 1080}, {960, 640}, ResolutionPolicy::NO_BORDER, {960, 640},
-         {960, 540}, {0, 50}, {0, -100, 1920, 1280}},
+        {"no border crops",
+         {1920, 1080},
+         {960, 640},
+         ResolutionPolicy::NO_BORDER,
+         {960, 640},
+         {960, 540},
+         {0, 50},
+         {0, -100, 1920, 1280}},
     };
     for (const auto& c : cases) {
         director->setFrameSize(c.frame.width, c.frame.height);

@@ -1,8 +1,7 @@
-#include "engine/event/event_dispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/director/transition.h"
+#include "engine/event/event_dispatcher.h"
 #include "engine/scene/layer.h"
 #include "tests/core/core_fixture.h"
 
@@ -67,7 +66,7 @@ TEST_F(EventTest, FrontMostNodeHearsFirstBetweenTheFixedPriorities) {
     Node* behind = box(back, "behind", -1, {0, 0, 50, 50});
     Node* over = box(back, "over", 1, {0, 0, 50, 50});
     Node* front = box(scene, "front", 1, {0, 0, 100, 100});
-    Node* twin = box(scene, "twin", 1, {0, 0, 100, 100});   // same z, later arrival: in front
+    Node* twin = box(scene, "twin", 1, {0, 0, 100, 100});  // same z, later arrival: in front
     for (Node* n : {back, behind, over, front, twin}) listen(n, n->getName(), false);
     listen(nullptr, "late", false, 5);
     listen(nullptr, "early", false, -5);
@@ -91,11 +90,11 @@ TEST_F(EventTest, SwallowedTouchBelongsToItsClaimer) {
     listen(low, "low", true);
     listen(high, "high", true);
 
-    tap({60, 60});   // both overlap: the front one claims and swallows
+    tap({60, 60});  // both overlap: the front one claims and swallows
     EXPECT_EQ(log, (Log{"high.began", "high.moved", "high.ended"}));
 
     log.clear();
-    tap({10, 10});   // only the back one is hit: the front one declines, the touch moves on
+    tap({10, 10});  // only the back one is hit: the front one declines, the touch moves on
     EXPECT_EQ(log, (Log{"high.began", "low.began", "low.moved", "low.ended"}));
 }
 
@@ -106,7 +105,7 @@ TEST_F(EventTest, ClaimsWithoutSwallowingShareTheTouch) {
     listen(high, "high", false);
     listen(nullptr, "never", false, 1)->onTouchBegan = [this](Touch*, Event*) {
         log.push_back("never.began");
-        return false;   // declined: hears no move or end
+        return false;  // declined: hears no move or end
     };
     tap({10, 10});
     EXPECT_EQ(log, (Log{"high.began", "low.began", "never.began", "high.moved", "low.moved",
@@ -131,13 +130,13 @@ TEST_F(EventTest, TouchesCarryStartPreviousAndCurrentLocations) {
 
 TEST_F(EventTest, OddTouchSequencesAreSkippedOrCancelled) {
     listen(nullptr, "fixed", false, 1);
-    dispatcher->dispatchTouch(TouchPhase::Moved, 0, {1, 1});   // never began
+    dispatcher->dispatchTouch(TouchPhase::Moved, 0, {1, 1});  // never began
     dispatcher->dispatchTouch(TouchPhase::Ended, 0, {1, 1});
     EXPECT_TRUE(log.empty());
     dispatcher->dispatchTouch(TouchPhase::Began, 0, {1, 1});
-    dispatcher->dispatchTouch(TouchPhase::Began, 0, {2, 2});   // the first one is cancelled
+    dispatcher->dispatchTouch(TouchPhase::Began, 0, {2, 2});  // the first one is cancelled
     dispatcher->dispatchTouch(TouchPhase::Ended, 0, {2, 2});
-    dispatcher->dispatchTouch(TouchPhase::Ended, 0, {2, 2});   // ended twice
+    dispatcher->dispatchTouch(TouchPhase::Ended, 0, {2, 2});  // ended twice
     EXPECT_EQ(log, (Log{"fixed.began", "fixed.cancelled", "fixed.began", "fixed.ended"}));
 }
 
@@ -150,16 +149,16 @@ TEST_F(EventTest, ListenersRemovedOrAddedDuringADispatchTakeEffectSafely) {
     listen(c, "c", false);
     la->onTouchBegan = [&](Touch*, Event*) {
         log.push_back("a.began");
-        dispatcher->removeEventListener(lb);             // b would come next
-        c->removeFromParent();                           // c's node goes away mid-dispatch
-        dispatcher->removeEventListener(la);             // and a removes itself
-        listen(nullptr, "added", false, 1);              // hears the next touch only
+        dispatcher->removeEventListener(lb);  // b would come next
+        c->removeFromParent();                // c's node goes away mid-dispatch
+        dispatcher->removeEventListener(la);  // and a removes itself
+        listen(nullptr, "added", false, 1);   // hears the next touch only
         return true;
     };
-    frames(1);   // the scene is now c's only owner, so removing it destroys it at once
+    frames(1);  // the scene is now c's only owner, so removing it destroys it at once
     tap({10, 10});
-    EXPECT_EQ(log, (Log{"a.began"}));   // a removed itself: no move or end either
-    frames(1);                          // c is gone for good now
+    EXPECT_EQ(log, (Log{"a.began"}));  // a removed itself: no move or end either
+    frames(1);                         // c is gone for good now
     log.clear();
     tap({10, 10});
     EXPECT_EQ(log, (Log{"added.began", "added.moved", "added.ended"}));
@@ -190,8 +189,8 @@ TEST_F(EventTest, NodeListenersPauseWhileTheNodeIsOffStageAndGoWithIt) {
     tap({10, 10});
     director->popScene();
     frames(1);
-    EXPECT_EQ(log, (Log{"n.began", "n.moved", "n.ended", "next.began", "next.moved",
-                        "next.ended"}));
+    EXPECT_EQ(log,
+              (Log{"n.began", "n.moved", "n.ended", "next.began", "next.moved", "next.ended"}));
 
     // A node that ends mid-touch: its listener leaves with it and the touch goes on safely.
     log.clear();
@@ -240,9 +239,9 @@ TEST_F(EventTest, KeysReachTheFrontMostHandlerWhichMayStopThem) {
         };
         dispatcher->addEventListenerWithSceneGraphPriority(k, n);
     }
-    dispatcher->dispatchKeyReleased(KeyCode::ESCAPE);   // the same key as BACK
+    dispatcher->dispatchKeyReleased(KeyCode::ESCAPE);  // the same key as BACK
     dispatcher->dispatchKeyReleased(KeyCode::ENTER);
-    dispatcher->dispatchKeyPressed(KeyCode::BACK);      // nobody listens for presses
+    dispatcher->dispatchKeyPressed(KeyCode::BACK);  // nobody listens for presses
     EXPECT_EQ(keys, (Log{"high.back", "high.other", "low.other"}));
 }
 

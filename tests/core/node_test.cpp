@@ -20,29 +20,99 @@ struct TransformCase {
     Size size;
     float scaleX, scaleY, rotation, skewX;
     bool ignoreAnchor;
-    Vec2 local, world;     // a local point and where it lands in the parent
-    Rect box;              // bounding box in the parent
+    Vec2 local, world;  // a local point and where it lands in the parent
+    Rect box;           // bounding box in the parent
 };
 
 class NodeTest : public CoreTest {};
 
 TEST_F(NodeTest, TransformsPlacePointsAndBoxes) {
     const TransformCase cases[] = {
-        {"anchor centre", {100, 50}, {0.5f, 0.5f}, {20, 10}, 1, 1, 0, 0, false,
-         {0, 0}, {90, 45}, {90, 45, 20, 10}},
+        {"anchor centre",
+         {100, 50},
+         {0.5f, 0.5f},
+         {20, 10},
+         1,
+         1,
+         0,
+         0,
+         false,
+         {0, 0},
+         {90, 45},
+         {90, 45, 20, 10}},
         // Clockwise: the local x axis turns to point down.
-        {"rotation 90 clockwise", {100, 100}, {0, 0}, {10, 20}, 1, 1, 90, 0, false,
-         {10, 0}, {100, 90}, {100, 90, 20, 10}},
-        {"rotation about the anchor", {0, 0}, {0.5f, 0.5f}, {10, 10}, 1, 1, 180, 0, false,
-         {0, 0}, {5, 5}, {-5, -5, 10, 10}},
-        {"scale about the anchor", {0, 0}, {0.5f, 0.5f}, {10, 10}, 2, 3, 0, 0, false,
-         {0, 0}, {-10, -15}, {-10, -15, 20, 30}},
-        {"ignore anchor: origin at the position", {100, 100}, {0.5f, 0.5f}, {20, 20}, 1, 1, 0, 0,
-         true, {0, 0}, {100, 100}, {100, 100, 20, 20}},
-        {"ignore anchor: scaled about the centre", {100, 100}, {0.5f, 0.5f}, {20, 20}, 2, 2, 0, 0,
-         true, {0, 0}, {90, 90}, {90, 90, 40, 40}},
-        {"skew x leans the top right", {0, 0}, {0, 0}, {10, 10}, 1, 1, 0, 45, false,
-         {0, 10}, {10, 10}, {0, 0, 20, 10}},
+        {"rotation 90 clockwise",
+         {100, 100},
+         {0, 0},
+         {10, 20},
+         1,
+         1,
+         90,
+         0,
+         false,
+         {10, 0},
+         {100, 90},
+         {100, 90, 20, 10}},
+        {"rotation about the anchor",
+         {0, 0},
+         {0.5f, 0.5f},
+         {10, 10},
+         1,
+         1,
+         180,
+         0,
+         false,
+         {0, 0},
+         {5, 5},
+         {-5, -5, 10, 10}},
+        {"scale about the anchor",
+         {0, 0},
+         {0.5f, 0.5f},
+         {10, 10},
+         2,
+         3,
+         0,
+         0,
+         false,
+         {0, 0},
+         {-10, -15},
+         {-10, -15, 20, 30}},
+        {"ignore anchor: origin at the position",
+         {100, 100},
+         {0.5f, 0.5f},
+         {20, 20},
+         1,
+         1,
+         0,
+         0,
+         true,
+         {0, 0},
+         {100, 100},
+         {100, 100, 20, 20}},
+        {"ignore anchor: scaled about the centre",
+         {100, 100},
+         {0.5f, 0.5f},
+         {20, 20},
+         2,
+         2,
+         0,
+         0,
+         true,
+         {0, 0},
+         {90, 90},
+         {90, 90, 40, 40}},
+        {"skew x leans the top right",
+         {0, 0},
+         {0, 0},
+         {10, 10},
+         1,
+         1,
+         0,
+         45,
+         false,
+         {0, 10},
+         {10, 10},
+         {0, 0, 20, 10}},
     };
     for (const auto& c : cases) {
         RefPtr<Node> n = Node::create();
@@ -57,7 +127,8 @@ TEST_F(NodeTest, TransformsPlacePointsAndBoxes) {
         expectNear(n->convertToNodeSpace(c.world), c.local, c.name);
         Rect box = n->getBoundingBox();
         expectNear(box.origin, c.box.origin, c.name);
-        expectNear({box.size.width, box.size.height}, {c.box.size.width, c.box.size.height}, c.name);
+        expectNear({box.size.width, box.size.height}, {c.box.size.width, c.box.size.height},
+                   c.name);
     }
 }
 
@@ -144,8 +215,8 @@ TEST_F(NodeTest, LifecycleReachesChildrenInOrderAndAddingToARunningParentEnters)
     log.clear();
     RefPtr<Node> hold = a;
     a->removeFromParent();
-    EXPECT_EQ(log, (Log{"a.exitStart", "a1.exitStart", "a.exit", "a1.exit", "a.cleanup",
-                        "a1.cleanup"}));
+    EXPECT_EQ(log,
+              (Log{"a.exitStart", "a1.exitStart", "a.exit", "a1.exit", "a.cleanup", "a1.cleanup"}));
     EXPECT_FALSE(a->isRunning());
 }
 
@@ -183,10 +254,10 @@ TEST_F(NodeTest, ChangingTheTreeFromLifecycleCallbacksIsSafe) {
     RefPtr<Meddler> hold = m;
     Director::getInstance()->runWithScene(scene);
     frames(1);
-    EXPECT_TRUE(m->parentRunningOnEnter);     // parent first on the way in
+    EXPECT_TRUE(m->parentRunningOnEnter);      // parent first on the way in
     EXPECT_EQ(scene->getChildrenCount(), 2u);  // the meddler and the node it added
     Director::getInstance()->purge();
-    EXPECT_TRUE(hold->parentRunningOnExit);    // children first on the way out
+    EXPECT_TRUE(hold->parentRunningOnExit);  // children first on the way out
     EXPECT_EQ(hold->getParent(), nullptr);
 }
 

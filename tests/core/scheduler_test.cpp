@@ -34,7 +34,7 @@ struct TimerCase {
     float interval;
     unsigned repeat;
     float delay;
-    std::vector<int> firingFrames;   // 1-based frame numbers within 150 frames
+    std::vector<int> firingFrames;  // 1-based frame numbers within 150 frames
 };
 
 TEST(SchedulerTest, TimersFireOnIntervalRepeatAndDelay) {
@@ -79,10 +79,12 @@ TEST(SchedulerTest, UnschedulingInsideCallbacksTakesEffectAtOnce) {
     s.scheduleUpdate(&targetB, 1, false, [&](float) { calls.push_back("b"); });
     s.schedule([&](float) { calls.push_back("c"); }, &targetC, 0, false, "c");
     // A timer that removes itself on its first run.
-    s.schedule([&](float) {
-        calls.push_back("self");
-        s.unschedule("self", &targetB);
-    }, &targetB, 0, false, "self");
+    s.schedule(
+        [&](float) {
+            calls.push_back("self");
+            s.unschedule("self", &targetB);
+        },
+        &targetB, 0, false, "self");
     s.update(kStep);
     s.update(kStep);
     EXPECT_EQ(calls, (std::vector<std::string>{"a", "self", "a"}));
@@ -91,12 +93,14 @@ TEST(SchedulerTest, UnschedulingInsideCallbacksTakesEffectAtOnce) {
 TEST(SchedulerTest, SchedulingInsideCallbacksStartsNextFrame) {
     Scheduler s;
     std::vector<std::string> calls;
-    s.scheduleOnce([&](float) {
-        calls.push_back("first");
-        // The same key again from its own last run: a new timer, not a lost one.
-        s.scheduleOnce([&](float) { calls.push_back("again"); }, &targetA, 0, "k");
-        s.scheduleUpdate(&targetB, -100, false, [&](float) { calls.push_back("update"); });
-    }, &targetA, 0, "k");
+    s.scheduleOnce(
+        [&](float) {
+            calls.push_back("first");
+            // The same key again from its own last run: a new timer, not a lost one.
+            s.scheduleOnce([&](float) { calls.push_back("again"); }, &targetA, 0, "k");
+            s.scheduleUpdate(&targetB, -100, false, [&](float) { calls.push_back("update"); });
+        },
+        &targetA, 0, "k");
     s.update(kStep);
     EXPECT_EQ(calls, (std::vector<std::string>{"first"}));
     s.update(kStep);
@@ -106,7 +110,12 @@ TEST(SchedulerTest, SchedulingInsideCallbacksStartsNextFrame) {
 TEST(SchedulerTest, RemovingAllOfATargetFromItsOwnCallback) {
     Scheduler s;
     int runs = 0, other = 0;
-    s.schedule([&](float) { ++runs; s.unscheduleAllForTarget(&targetA); }, &targetA, 0, false, "x");
+    s.schedule(
+        [&](float) {
+            ++runs;
+            s.unscheduleAllForTarget(&targetA);
+        },
+        &targetA, 0, false, "x");
     s.schedule([&](float) { ++runs; }, &targetA, 0, false, "y");
     s.scheduleUpdate(&targetB, 0, false, [&](float) { ++other; });
     s.update(kStep);
@@ -120,7 +129,7 @@ TEST(SchedulerTest, PausedTargetsHoldTheirTime) {
     Scheduler s;
     int updates = 0, fired = 0;
     s.scheduleUpdate(&targetA, 0, true, [&](float) { ++updates; });
-    s.schedule([&](float) { ++fired; }, &targetA, 0.5f, false, "k");   // joins the paused target
+    s.schedule([&](float) { ++fired; }, &targetA, 0.5f, false, "k");  // joins the paused target
     EXPECT_TRUE(s.isTargetPaused(&targetA));
     for (int i = 0; i < 60; ++i) s.update(kStep);
     EXPECT_EQ(updates, 0);
