@@ -1,0 +1,41 @@
+#pragma once
+// The base of every screen: a layer alone in its own scene, usually showing a layout
+// through `studioLayer`, with a hint hand (`promptHand`), the id of a looping sound it
+// started (`loopSoundId`, stopped when the screen goes) and the back key. On entry it
+// swaps in the large-screen background, drops unused textures, registers its back-key
+// handler, routes layout clicks to touchEnd and starts the "btn_next" attention animations.
+
+#include <functional>
+#include <string>
+
+#include "engine/layout/widget.h"
+#include "engine/scene/layer.h"
+#include "game/framework/DynObject.h"
+
+namespace engine { class Sprite; }
+class StudioLayer;
+
+class BaseStepLayer : public engine::Layer, public DynObject {
+public:
+    static BaseStepLayer* create();
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+
+    virtual void touchEnd(engine::Widget* widget) {}
+    virtual bool onBack();              // runs keyBack when set
+    virtual void stopPrompt();          // hides and resets the hint hand
+
+    // On frames of 2048 pixels or more, shows "<picture>_h.<ext>" over the sprite `nodeName`.
+    void changeHDPic(const std::string& nodeName, const std::string& suffix);
+
+    StudioLayer* studioLayer = nullptr;
+    engine::Sprite* promptHand = nullptr;
+    int loopSoundId = -1;
+    // What the default back key does; set once when loading ends (the start-over question).
+    static std::function<bool()> keyBack;
+
+protected:
+    BaseStepLayer() = default;
+    ~BaseStepLayer() override;
+};

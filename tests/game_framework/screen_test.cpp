@@ -1,0 +1,121 @@
+#include "screen_fixture.h"
+
+#include "engine/layout/button.h"
+#include "engine/layout/text.h"
+#include "game/framework/MyDialog.h"
+
+using namespace engine;
+
+namespace {
+
+TEST_F(ScreenTest, ClicksReachTouchEndWithTheRightSound) {
+    StudioLayer* layout = screen->studioLayer;
+    tap(layout->getNodeByName("btn_plain"));
+    tap(layout->getNodeByName("btn_sound"));
+    EXPECT_EQ(screen->clicked, (std::vector<std::string>{"btn_plain", "btn_sound"}));
+    EXPECT_EQ(plays(StudioLayer::generalBtnSound), 1u);   // only for the button without its own
+    EXPECT_EQ(plays("sound/own.mp3"), 1u);
+    // The press squash runs under its tag on the pressed button.
+    auto* events = Director::getInstance()->getEventDispatcher();
+    Node* plain = layout->getNodeByName("btn_plain");
+    events->dispatchTouch(TouchPhase::Began, 0, plain->convertToWorldSpaceAR(Vec2::ZERO));
+    EXPECT_NE(plain->getActionByTag(StudioLayer::pressJellyTag), nullptr);
+    events->dispatchTouch(TouchPhase::Cancelled, 0, Vec2::ZERO);
+}
+
+TEST_F(ScreenTest, LockedLayoutIgnoresTaps) {
+    screen->studioLayer->setIsChange(true);
+    tap(screen->studioLayer->getNodeByName("btn_plain"));
+    EXPECT_TRUE(screen->clicked.empty());
+    EXPECT_EQ(plays(StudioLayer::generalBtnSound), 0u);
+}
+
+TEST_F(ScreenTest, NextButtonGetsItsAttentionLoop) {
+    Node* next = screen->studioLayer->getNodeByName("btn_next");
+    EXPECT_EQ(next->getNumberOfRunningActions(), 1u);
+    step(60 * 2 + 30);
+    EXPECT_GT(next->getScale(), 1.0f);   // swelling after the 2 s pause
+}
+
+TEST_F(ScreenTest, SecondPlayActionCallbackReplacesTheFirst) {
+    StudioLayer* layout = screen->studioLayer;
+    int first = 0, second = 0;
+    layout->playAction("long", [&] { ++first; });
+    step(5);
+    layout->playAction("short", [&] { ++second; });
+    step(80);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    layout->playAction("short");   // no callback: nothing more runs
+    step(20);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(ScreenTest, MissingLayoutIsASilentNoOp) {
+    StudioLayer* empty = StudioLayer::create("no/such/file.csb");
+    ASSERT_NE(empty, nullptr);
+    screen->addChild(empty);
+    bool ran = false;
+    empty->playAction("in", [&] { ran = true; });
+    step(30);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(empty->getNodeByName("btn_plain"), nullptr);
+    EXPECT_EQ(empty->playNodeSound("btn_sound"), -1);
+    EXPECT_EQ(empty->getPosinWord("x"), Vec2::ZERO);
+    empty->changeNode("x", std::string("missing.png"));
+    EXPECT_EQ(screen->studioLayer->playNodeSound("btn_plain"), -1);
+    EXPECT_GT(screen->studioLayer->playNodeSound("btn_sound"), 0);
+}
+
+class DialogTest : public ScreenTest {
+protected:
+    MyDialog* open() {
+        MyDialog* d = MyDialog::create("Do you want to start over?", fixtureLayout("dialog.csb"));
+        d->dialogCallback = [this](MyDialog*, int r) { results.push_back(r); };
+        scene->addChild(d);
+        return d;
+    }
+    std::vector<int> results;
+};
+
+TEST_F(DialogTest, BackKeyClosesOnlyTheDialogThenReachesTheScreen) {
+    MyDialog* dialog = open();
+    auto* text = dynamic_cast<Text*>(dialog->getNodeByName(MyDialog::lableName));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Do you want to start over?");
+    step(2);
+    back();                         // still animating in: ignored, but consumed
+    step(30);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(screen->backs, 0);
+    back();                         // open: closes with result 1
+    EXPECT_EQ(screen->backs, 0);
+    step(30);
+    EXPECT_EQ(results, (std::vector<int>{1}));
+    EXPECT_EQ(dialog->getParent(), nullptr);
+    back();
+    EXPECT_EQ(screen->backs, 1);
+}
+
+TEST_F(DialogTest, TwoQuickPressesCloseOnce) {
+    MyDialog* dialog = open();
+    step(30);
+    tap(dialog->getNodeByName(MyDialog::yesName));
+    tap(dialog->getNodeByName(MyDialog::noName));   // locked while closing
+    step(30);
+    EXPECT_EQ(results, (std::vector<int>{0}));
+    EXPECT_TRUE(screen->clicked.empty());           // the screen behind heard nothing
+}
+
+TEST_F(DialogTest, DialogWithoutLayoutStillCloses) {
+    MyDialog* d = MyDialog::create("?", "missing.csb");
+    d->dialogCallback = [this](MyDialog*, int r) { results.push_back(r); };
+    scene->addChild(d);
+    step(2);
+    back();
+    EXPECT_EQ(results, (std::vector<int>{1}));
+    back();
+    EXPECT_EQ(screen->backs, 1);
+}
+
+}  // namespace
