@@ -54,6 +54,9 @@ void EventDispatcher::addListener(EventListener* listener) {
         ++node->eventListenerCount_;
     }
     // The list being walked by a dispatch must not grow; new listeners join after it.
+    // One removed and added again before the sweep keeps its entry.
+    if (listener->listed_) return;
+    listener->listed_ = true;
     (dispatching_ > 0 ? toAdd_ : listeners_).push_back(RefPtr<EventListener>(listener));
 }
 
@@ -184,7 +187,8 @@ void EventDispatcher::collect(EventListener::Type type, const std::string* custo
         (l->fixedPriority_ < 0 ? before : after).push_back(l.get());
     }
     auto byPriority = [](const EventListener* a, const EventListener* b) {
-        return a->fixedPriority_ < b->fixedPriority_;
+        return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_
+                                                      : a->arrival_ < b->arrival_;
     };
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
@@ -211,12 +215,17 @@ void EventDispatcher::ordered(EventListener::Type type, const std::string* custo
 void EventDispatcher::finishDispatch() {
     if (dispatching_ > 0) return;
     if (!toAdd_.empty()) ++listenerRevision_;
-    for (auto& l : toAdd_)
-        if (l->registered_) listeners_.push_back(std::move(l));
+    auto sweep = [](const RefPtr<EventListener>& l) {
+        if (l->registered_) return false;
+        l->listed_ = false;
+        return true;
+    };
+    std::erase_if(toAdd_, sweep);
+    for (auto& l : toAdd_) listeners_.push_back(std::move(l));
     toAdd_.clear();
     if (needsCleanup_) {
         needsCleanup_ = false;
-        std::erase_if(listeners_, [](const RefPtr<EventListener>& l) { return !l->registered_; });
+        std::erase_if(listeners_, sweep);
     }
 }
 

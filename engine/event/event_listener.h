@@ -43,6 +43,7 @@ private:
     Node* node_ = nullptr;
     int fixedPriority_ = 0;
     unsigned arrival_ = 0;
+    bool listed_ = false;  // in the dispatcher's lists (a removed one waits for the sweep)
 };
 
 // One finger at a time per listener. A listener whose onTouchBegan returns true claims

@@ -164,6 +164,23 @@ TEST_F(EventTest, ListenersRemovedOrAddedDuringADispatchTakeEffectSafely) {
     EXPECT_EQ(log, (Log{"added.began", "added.moved", "added.ended"}));
 }
 
+TEST_F(EventTest, AListenerMovedToAnotherPriorityDuringADispatchIsHeardOnce) {
+    EventListenerTouchOneByOne* first = listen(nullptr, "first", false, 1);
+    listen(nullptr, "second", false, 2);
+    bool moved = false;
+    first->onTouchEnded = [&](Touch*, Event*) {
+        if (moved) return;
+        moved = true;
+        dispatcher->removeEventListener(first);
+        dispatcher->addEventListenerWithFixedPriority(first, 3);
+    };
+    tap({1, 1});
+    log.clear();
+    tap({1, 1});
+    EXPECT_EQ(log,
+              (Log{"second.began", "first.began", "second.moved", "first.moved", "second.ended"}));
+}
+
 TEST_F(EventTest, NodeListenersPauseWhileTheNodeIsOffStageAndGoWithIt) {
     Node* n = box(scene, "n", 0, {0, 0, 100, 100});
     RefPtr<Node> hold = n;
