@@ -93,6 +93,7 @@ struct Renderer::Impl {
 
     RefPtr<GLProgram> textured, plain, solid, alphaTest;
     bool allWhite = true;               // every vertex of the batch is opaque white
+    bool allOpaque = true;              // every vertex of the batch has alpha 255
     GLuint white = 0;
     GLuint vbo = 0, ibo = 0;
     bool uintIndices = false;
@@ -108,6 +109,7 @@ struct Renderer::Impl {
     BlendFunc blend;
 
     Stats current, last;
+    std::vector<uint8_t> readBuffer;
 
     explicit Impl(GLContext& c) : context(c) {}
 
@@ -176,7 +178,9 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : white);
 
-        if (blend == BlendFunc::DISABLE) {
+        // An opaque colour quad "over" anything is just its colour: skip the blend.
+        bool over = blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        if (blend == BlendFunc::DISABLE || (!texture && allOpaque && over && !programState)) {
             glDisable(GL_BLEND);
         } else {
             glEnable(GL_BLEND);
@@ -213,6 +217,7 @@ struct Renderer::Impl {
         programState = nullptr;
         uniforms.clear();
         allWhite = true;
+        allOpaque = true;
     }
 
     void applyClipState() {
@@ -392,12 +397,11 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
         }
     }
     const Vertex* v = &quads[0].bl;
-    if (m.allWhite) {
-        for (size_t i = 0; i < count * 4; ++i)
-            if (!(v[i].color == Color4B::WHITE)) {
-                m.allWhite = false;
-                break;
-            }
+    if (m.allWhite || m.allOpaque) {
+        for (size_t i = 0; i < count * 4; ++i) {
+            m.allOpaque = m.allOpaque && v[i].color.a == 255;
+            m.allWhite = m.allWhite && v[i].color == Color4B::WHITE;
+        }
     }
     m.vertices.insert(m.vertices.end(), v, v + count * 4);
 }
@@ -474,10 +478,13 @@ void Renderer::popRenderTarget() {
 Image Renderer::readPixels(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     finish();
-    std::unique_ptr<uint8_t[]> data(new uint8_t[size_t(width) * height * 4]);   // no zero fill: read over
+    // One buffer kept for every read-back: fresh pages for each capture cost more than the copy.
+    std::vector<uint8_t>& buffer = impl_->readBuffer;
+    if (buffer.size() < size_t(width) * height * 4) buffer.resize(size_t(width) * height * 4);
+    const uint8_t* data = buffer.data();
     // Reading in the frame's own BGRA order is a plain copy for the driver.
     const bool bgra = glPrefersBgra();
-    glReadPixels(x, y, width, height, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, data.get());
+    glReadPixels(x, y, width, height, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
     const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
     // 255 / a in 16.16 fixed point, so un-premultiplying needs no division per pixel.
     static const auto inverse = [] {
