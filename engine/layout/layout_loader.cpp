@@ -58,8 +58,22 @@ private:
     void applyCommon(Node* n, const NodeDesc& d);
     void applyWidget(Widget* w, const NodeDesc& d);
 
+    // Screens name the same picture many times; one lookup per picture and load.
+    SpriteFrame* picture(const PictureRef& p);
+
     const LayoutDesc& desc_;
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> pictures_;
 };
+
+SpriteFrame* Builder::picture(const PictureRef& p) {
+    if (p.empty()) return nullptr;
+    std::string key = p.sheet + '\n' + p.name;
+    auto it = pictures_.find(key);
+    if (it != pictures_.end()) return it->second.get();
+    SpriteFrame* f = loadPictureFrame(p);
+    pictures_.emplace(std::move(key), f);
+    return f;
+}
 
 Node* Builder::build(const NodeDesc& d, const Size& parentSize) {
     Node* n = make(d);
@@ -88,7 +102,7 @@ Node* Builder::make(const NodeDesc& d) {
         case NodeKind::Node: return Node::create();
         case NodeKind::Sprite: {
             Sprite* s = Sprite::create();
-            if (SpriteFrame* f = loadPictureFrame(d.picture)) s->setSpriteFrame(f);
+            if (SpriteFrame* f = picture(d.picture)) s->setSpriteFrame(f);
             else if (d.hasSize) s->setContentSize(d.size);
             s->setFlippedX(d.flipX);
             s->setFlippedY(d.flipY);
@@ -100,7 +114,7 @@ Node* Builder::make(const NodeDesc& d) {
             if (d.hasSize) l->setContentSize(d.size);
             if (d.hasBgColor) l->setBackGroundColor(d.bgColor);
             l->setBackGroundColorOpacity(d.bgOpacity);
-            if (SpriteFrame* f = loadPictureFrame(d.picture)) l->setBackGroundImage(Sprite::createWithSpriteFrame(f));
+            if (SpriteFrame* f = picture(d.picture)) l->setBackGroundImage(Sprite::createWithSpriteFrame(f));
             if (d.hasClipping) l->setClippingEnabled(d.clipping);
             if (auto* s = dynamic_cast<ScrollView*>(l)) {
                 s->setInnerContainerSize(d.hasInnerSize ? d.innerSize : d.size);
@@ -115,9 +129,9 @@ Node* Builder::make(const NodeDesc& d) {
         }
         case NodeKind::Button: {
             Button* b = Button::create();
-            b->setNormalFrame(loadPictureFrame(d.normal));
-            b->setPressedFrame(loadPictureFrame(d.pressed));
-            b->setDisabledFrame(loadPictureFrame(d.disabled));
+            b->setNormalFrame(picture(d.normal));
+            b->setPressedFrame(picture(d.pressed));
+            b->setDisabledFrame(picture(d.disabled));
             if (!b->getRendererNormal() && d.hasSize) {
                 b->ignoreContentAdaptWithSize(false);
                 b->setContentSize(d.size);
@@ -135,7 +149,7 @@ Node* Builder::make(const NodeDesc& d) {
             const PictureRef* parts[5] = {&d.background, &d.backgroundSelected, &d.cross, &d.backgroundDisabled,
                                           &d.crossDisabled};
             for (int i = 0; i < 5; ++i) {
-                if (!parts[i]->empty()) c->setPartFrame(static_cast<CheckBox::Part>(i), loadPictureFrame(*parts[i]));
+                if (!parts[i]->empty()) c->setPartFrame(static_cast<CheckBox::Part>(i), picture(*parts[i]));
             }
             if (!c->getRendererBackground() && d.hasSize) c->setContentSize(d.size);
             c->setSelected(d.selected);
@@ -145,25 +159,24 @@ Node* Builder::make(const NodeDesc& d) {
             ImageView* v = ImageView::create();
             v->ignoreContentAdaptWithSize(d.ignoreSize);
             if (d.hasSize) v->setContentSize(d.size);
-            v->setSpriteFrame(loadPictureFrame(d.picture));
+            v->setSpriteFrame(picture(d.picture));
             v->setFlippedX(d.flipX);
             v->setFlippedY(d.flipY);
             return v;
         }
         case NodeKind::Text: {
-            Text* t = Text::create();
-            applyText(t, d);
+            Text* t = Text::create(d.text.string, d.text.font, d.text.fontSize);
+            if (t) applyText(t, d);
             return t;
         }
         case NodeKind::BMFont: {
-            TextBMFont* t = TextBMFont::create();
-            t->setFntFile(d.text.fnt);
-            applyText(t, d);
+            TextBMFont* t = TextBMFont::create(d.text.string, d.text.fnt, d.text.font, d.text.fontSize);
+            if (t) applyText(t, d);
             return t;
         }
         case NodeKind::LoadingBar: {
             LoadingBar* b = LoadingBar::create();
-            b->setSpriteFrame(loadPictureFrame(d.picture));
+            b->setSpriteFrame(picture(d.picture));
             if (!b->getVirtualRenderer()->getTexture() && d.hasSize) b->setContentSize(d.size);
             b->setDirection(d.barFromRight ? LoadingBar::Direction::RIGHT : LoadingBar::Direction::LEFT);
             b->setPercent(d.percent);
@@ -183,13 +196,10 @@ Node* Builder::make(const NodeDesc& d) {
 
 void Builder::applyText(Text* t, const NodeDesc& d) {
     const TextDesc& x = d.text;
-    if (!x.font.empty()) t->setFontName(x.font);
-    t->setFontSize(x.fontSize);
     t->setTextColor({x.textColor.r, x.textColor.g, x.textColor.b, 255});
     t->setTextHorizontalAlignment(hAlign(x.hAlign));
     t->setTextVerticalAlignment(vAlign(x.vAlign));
     t->setTextAreaSize(x.dimensions);
-    t->setString(x.string);
 }
 
 Node* Builder::makeNested(const NodeDesc& d) {

@@ -14,16 +14,18 @@ Text* Text::create() {
 }
 
 Text* Text::create(const std::string& text, const std::string& fontFile, float fontSize) {
-    Text* t = create();
-    if (!t) return nullptr;
-    t->label_->setFont(fontFile, fontSize);
-    t->setString(text);
+    auto* t = new Text();
+    if (!t->initWithFont(text, fontFile, fontSize)) { delete t; return nullptr; }
+    t->autorelease();
     return t;
 }
 
-bool Text::init() {
+bool Text::init() { return initWithFont("", "DejaVuSans", 24); }
+
+// One label made with its font at once: finding a font file is the dear part of a text.
+bool Text::initWithFont(const std::string& text, const std::string& fontFile, float fontSize) {
     if (!Widget::init()) return false;
-    label_ = Label::createWithTTF("", "DejaVuSans", 24);
+    label_ = Label::createWithTTF(text, fontFile.empty() ? "DejaVuSans" : fontFile, fontSize);
     if (!label_) return false;
     label_->setAnchorPoint({0.5f, 0.5f});
     addRenderer(label_.get());
@@ -69,10 +71,15 @@ TextBMFont* TextBMFont::create() {
 }
 
 TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFile) {
-    TextBMFont* t = create();
-    if (!t) return nullptr;
+    return create(text, fntFile, "DejaVuSans", 24);
+}
+
+TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFile, const std::string& fontFile,
+                               float fontSize) {
+    auto* t = new TextBMFont();
+    if (!t->initWithFont(text, fontFile, fontSize)) { delete t; return nullptr; }
     t->setFntFile(fntFile);
-    t->setString(text);
+    t->autorelease();
     return t;
 }
 

@@ -16,9 +16,10 @@ class Label;
 
 class Text : public Widget {
 public:
-    static Text* create();
+    static Text* create();                               // empty, DejaVu Sans 24
     static Text* create(const std::string& text, const std::string& fontFile, float fontSize);
     bool init() override;
+    bool initWithFont(const std::string& text, const std::string& fontFile, float fontSize);
 
     void setString(const std::string& text);
     const std::string& getString() const;
@@ -53,6 +54,9 @@ class TextBMFont : public Text {
 public:
     static TextBMFont* create();
     static TextBMFont* create(const std::string& text, const std::string& fntFile);
+    // Drawn with the TrueType `fontFile` at `fontSize`.
+    static TextBMFont* create(const std::string& text, const std::string& fntFile, const std::string& fontFile,
+                              float fontSize);
     void setFntFile(const std::string& fntFile) { fnt_ = fntFile; }
     const std::string& getFntFile() const { return fnt_; }
 
