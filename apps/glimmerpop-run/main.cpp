@@ -1,0 +1,147 @@
+// glimmerpop-run: the game headless on a virtual clock, driven by a script or the monkey.
+// See docs/scripting.md.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/args.h"
+#include "engine/base/random.h"
+#include "engine/director/director.h"
+#include "engine/host/application_delegate.h"
+#include "engine/host/headless_host.h"
+#include "engine/host/script.h"
+#include "engine/host/script_runner.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: glimmerpop-run [--frame WxH] [--data-dir DIR] [--keep-data] [--seed N] [--script FILE]\n"
+    "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] [--content DIR]\n";
+
+struct Options {
+    int width = 1136, height = 640;
+    std::string dataDir, script, screenshotDir, content;
+    bool keepData = false, stats = false;
+    unsigned long long seed = 1, monkey = 0, renderEvery = 0;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    apps::ArgReader args(argc, argv);
+    std::string v;
+    while (args.more()) {
+        std::string a = args.take();
+        if (a == "--frame") {
+            if (!args.value(a, v) || !apps::parseSize(v, o.width, o.height)) return false;
+        } else if (a == "--data-dir") {
+            if (!args.value(a, o.dataDir)) return false;
+        } else if (a == "--keep-data") {
+            o.keepData = true;
+        } else if (a == "--seed") {
+            if (!args.value(a, v) || !apps::parseCount(v, o.seed)) return false;
+        } else if (a == "--script") {
+            if (!args.value(a, o.script)) return false;
+        } else if (a == "--monkey") {
+            if (!args.value(a, v) || !apps::parseCount(v, o.monkey)) return false;
+        } else if (a == "--stats") {
+            o.stats = true;
+        } else if (a == "--render-every") {
+            if (!args.value(a, v) || !apps::parseCount(v, o.renderEvery)) return false;
+        } else if (a == "--screenshot-dir") {
+            if (!args.value(a, o.screenshotDir)) return false;
+        } else if (a == "--content") {
+            if (!args.value(a, o.content)) return false;
+        } else {
+            std::fprintf(stderr, "glimmerpop-run: unknown option %s\n", a.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// A data directory made for this run only, removed at exit unless kept.
+struct TempDir {
+    std::string path;
+    bool keep = false;
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty() && !keep) std::filesystem::remove_all(path, ec);
+    }
+};
+
+int run(const Options& o) {
+    std::vector<engine::ScriptCommand> commands;
+    if (!o.script.empty()) {
+        std::ifstream in(o.script);
+        if (!in) {
+            std::fprintf(stderr, "%s: cannot read the script\n", o.script.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        engine::ScriptError error;
+        if (!engine::parseScript(text.str(), commands, error)) {
+            std::fprintf(stderr, "%s:%d: %s\n", o.script.c_str(), error.line, error.message.c_str());
+            return 2;
+        }
+    }
+
+    TempDir temp;
+    std::string dataDir = o.dataDir;
+    if (dataDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "glimmerpop-run-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("glimmerpop-run: temporary data directory");
+            return 1;
+        }
+        temp.path = dataDir = pattern;
+        temp.keep = o.keepData;
+        if (o.keepData) std::fprintf(stderr, "glimmerpop-run: data kept in %s\n", dataDir.c_str());
+    }
+
+    engine::Random::instance().seed(o.seed);
+    engine::HeadlessHost::Options ho;
+    ho.width = o.width;
+    ho.height = o.height;
+    ho.renderEvery = int(o.renderEvery);
+    ho.files.contentDir = engine::findContentDir(o.content);
+    ho.files.dataDir = dataDir;
+    if (ho.files.contentDir.empty()) std::fprintf(stderr, "glimmerpop-run: no content folder found; use --content DIR\n");
+    engine::HeadlessHost host(ho);
+    auto delegate = createApplicationDelegate();
+    if (!delegate || !host.launch(*delegate)) return 1;
+
+    int status = 0;
+    if (!commands.empty()) {
+        engine::ScriptRunner runner(host, o.script, o.screenshotDir);
+        engine::RunResult result = runner.run(commands);
+        if (result.status != 0) {
+            std::fprintf(stderr, "%s\n", result.message.c_str());
+            status = result.status;
+        }
+    }
+    if (status == 0 && o.monkey > 0) {
+        engine::MonkeyReport report = engine::runMonkey(host, int(o.monkey), o.seed);
+        std::printf("%s\n", report.summary().c_str());
+        if (report.stuck) status = 1;
+    }
+    if (o.script.empty() && o.monkey == 0) host.advance(60);   // a start-up check: one second
+    if (o.stats) std::printf("%s", host.host().stats().summary().c_str());
+    std::fflush(stdout);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    return run(o);
+}

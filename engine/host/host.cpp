@@ -1,0 +1,163 @@
+#include "engine/host/host.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/base/log.h"
+#include "engine/director/director.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/host/view.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+Host::Host(ContextMaker maker) : maker_(std::move(maker)) {}
+
+Host::~Host() {
+    Director* director = Director::getInstance();
+    director->setDrawHook(nullptr);
+    director->setRenderer(nullptr);
+    director->purge();
+    AudioEngine::end();
+    View::reset();
+    renderer_.reset();
+    context_.reset();
+}
+
+bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
+    delegate_ = &delegate;
+    FileUtils& files = FileUtils::getInstance();
+    if (!options.contentDir.empty()) {
+        files.setContentRoot(options.contentDir);
+        files.setSearchPaths({"studio/"});
+    }
+    if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+
+    attributes_ = delegate.contextAttributes();
+    const ContextAttributes& a = attributes_;
+    if (a.red > 8 || a.green > 8 || a.blue > 8 || a.alpha > 8 || a.depth > 24 || a.stencil > 8)
+        logWarn("host: asked for RGBA %d%d%d%d depth %d stencil %d; the frame has RGBA 8888, depth 24, stencil 8",
+                a.red, a.green, a.blue, a.alpha, a.depth, a.stencil);
+    View::setFactory([this](const std::string& name) { return makeView(name); });
+
+    Director* director = Director::getInstance();
+    director->setDrawHook([this](Scene*) { draw(); });
+    if (!delegate.applicationDidFinishLaunching()) {
+        logError("host: the application did not start");
+        return false;
+    }
+    if (!View::get()) View::ensure(options.viewName);
+    return true;
+}
+
+bool Host::makeView(const std::string& name) {
+    std::string error;
+    context_ = maker_(name, &error);
+    if (!context_) {
+        logError("host: no GL context: %s", error.c_str());
+        return false;
+    }
+    renderer_ = std::make_unique<Renderer>(*context_);
+    Director::getInstance()->setRenderer(renderer_.get());
+    GLContext* ctx = context_.get();
+    View::install(name, [ctx] { return Size{float(ctx->getWidth()), float(ctx->getHeight())}; });
+    setFrameSize(ctx->getWidth(), ctx->getHeight());
+    return true;
+}
+
+void Host::setFrameSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    Director::getInstance()->setFrameSize(float(width), float(height));
+}
+
+void Host::draw() {
+    if (!renderer_) return;
+    Director* director = Director::getInstance();
+    Scene* scene = director->getRunningScene();
+    if (!scene) return;
+    auto t0 = std::chrono::steady_clock::now();
+    renderer_->setWorldSize(director->getWinSize());
+    renderer_->setViewport(director->getViewport());
+    View* view = View::get();
+    renderer_->beginFrame(view ? view->getClearColor() : Color4F{0, 0, 0, 1});
+    scene->visit(*renderer_, AffineTransform::IDENTITY);
+    renderer_->endFrame();
+    drawMs_ = msSince(t0);
+    drew_ = true;
+    const Renderer::Stats& st = renderer_->getFrameStats();
+    stats_.addDraw(drawMs_, st.drawCalls, st.quads);
+}
+
+void Host::frame(float dt, bool drawIt) {
+    Director* director = Director::getInstance();
+    if (drawIt && renderer_) director->requestDraw();
+    drew_ = false;
+    auto t0 = std::chrono::steady_clock::now();
+    director->mainLoop(dt);
+    double total = msSince(t0);
+    if (drew_) total -= drawMs_;
+    stats_.addUpdate(total);
+}
+
+bool Host::drawNow() {
+    if (!renderer_ || !Director::getInstance()->getRunningScene()) return false;
+    draw();
+    return true;
+}
+
+bool Host::screenshot(const std::string& path) {
+    if (!drawNow()) {
+        logWarn("host: no frame to save as \"%s\"", path.c_str());
+        return false;
+    }
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) FileUtils::getInstance().createDirectory(parent.string());
+    return renderer_->saveScreenshot(path);
+}
+
+void Host::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    Director::getInstance()->getEventDispatcher()->cancelAllTouches();
+    if (delegate_) delegate_->applicationDidEnterBackground();
+}
+
+void Host::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (delegate_) delegate_->applicationWillEnterForeground();
+}
+
+std::string findContentDir(const std::string& given) {
+    namespace fs = std::filesystem;
+    if (!given.empty()) return given;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    std::vector<fs::path> candidates;
+    if (!ec) {
+        candidates.push_back(exe.parent_path() / "content");
+        candidates.push_back(exe.parent_path().parent_path().parent_path() / "content");
+    }
+#ifdef GLIMMER_BUILD_CONTENT_DIR
+    candidates.push_back(GLIMMER_BUILD_CONTENT_DIR);
+#endif
+    for (const auto& c : candidates) {
+        if (fs::is_directory(c, ec)) return fs::weakly_canonical(c, ec).string();
+    }
+    return "";
+}
+
+}  // namespace engine

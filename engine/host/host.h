@@ -1,0 +1,78 @@
+#pragma once
+// Host: what the desktop and the headless programs share. It points the file utilities at
+// the content and the writable directory, lets the delegate make the view (the host makes
+// the GL context and the renderer behind it), runs frames through the director, draws on
+// request and collects frame figures. One host at a time; main thread only.
+//
+// Files: the content root is `contentDir` and the one search path is its layout folder
+// "studio/" (the delegate may set its own); the writable directory is `dataDir`.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/base/math_types.h"
+#include "engine/host/application_delegate.h"
+#include "engine/host/frame_stats.h"
+
+namespace engine {
+
+class GLContext;
+class Renderer;
+
+struct HostOptions {
+    std::string contentDir;                // "" = leave FileUtils' content root alone
+    std::string dataDir;                   // "" = leave the writable directory alone
+    std::string viewName = "glimmerpop";   // when the delegate makes no view itself
+};
+
+class Host {
+public:
+    // Makes the GL context for a view name; null (and `error`) when there is none.
+    using ContextMaker = std::function<std::unique_ptr<GLContext>(const std::string& name, std::string* error)>;
+
+    explicit Host(ContextMaker maker);
+    ~Host();   // ends the director's scenes, the audio engine and the GL context
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Sets up files, asks the delegate for its attributes and launches it; makes the view
+    // afterwards when the delegate did not. False when the delegate refused to start.
+    bool launch(ApplicationDelegate& delegate, const HostOptions& options);
+    ApplicationDelegate* delegate() const { return delegate_; }
+
+    // One frame of `dt` seconds; drawn when `draw` and there is a renderer.
+    void frame(float dt, bool draw);
+    bool drawNow();                                // draws the running scene at once
+    bool screenshot(const std::string& path);      // draws, then saves the frame as PNG
+    void setFrameSize(int width, int height);      // pixels; the director follows
+
+    void enterBackground();                        // cancels touches, tells the delegate
+    void enterForeground();
+    bool inBackground() const { return background_; }
+
+    Renderer* renderer() const { return renderer_.get(); }
+    GLContext* context() const { return context_.get(); }
+    const FrameStats& stats() const { return stats_; }
+
+private:
+    bool makeView(const std::string& name);
+    void draw();
+
+    ContextMaker maker_;
+    ApplicationDelegate* delegate_ = nullptr;
+    ContextAttributes attributes_;
+    std::unique_ptr<GLContext> context_;
+    std::unique_ptr<Renderer> renderer_;
+    FrameStats stats_;
+    double drawMs_ = 0;
+    bool drew_ = false;
+    bool background_ = false;
+};
+
+// The content folder to use: `given` when not empty, else the first of "content" beside the
+// program, the build tree's content (two folders up), and the build's own content folder.
+// "" when none exists.
+std::string findContentDir(const std::string& given);
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+#include "engine/host/window_host.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/sdl_mixer_backend.h"
+#include "engine/base/log.h"
+#include "engine/director/director.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/host/view.h"
+#include "engine/render/gl_context.h"
+
+namespace engine {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr float kMaxFrameTime = 0.1f;
+constexpr int kMouseTouchId = 0;
+
+// Touchscreen fingers get touch ids from 1 up, so they never clash with the mouse.
+class FingerIds {
+public:
+    int begin(SDL_FingerID f) { return ids_[f] = next_++; }
+    int find(SDL_FingerID f) const {
+        auto it = ids_.find(f);
+        return it == ids_.end() ? -1 : it->second;
+    }
+    void end(SDL_FingerID f) { ids_.erase(f); }
+
+private:
+    std::map<SDL_FingerID, int> ids_;
+    int next_ = 1;
+};
+
+class WindowLoop {
+public:
+    WindowLoop(ApplicationDelegate& delegate, const WindowHostOptions& options)
+        : delegate_(delegate), options_(options),
+          host_([this](const std::string& name, std::string* error) {
+              auto ctx = WindowContext::create(name, options_.width, options_.height, options_.fullscreen, error);
+              if (ctx) {
+                  ctx->setVsync(true);
+                  window_ = static_cast<SDL_Window*>(ctx->getSDLWindow());
+                  title_ = name;
+              }
+              return std::unique_ptr<GLContext>(std::move(ctx));
+          }) {}
+
+    int run() {
+        // Finger events arrive as such; the mouse copies SDL makes of them would be a second touch.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            logError("glimmerpop: no display: %s", SDL_GetError());
+            return 1;
+        }
+        if (auto mixer = SdlMixerBackend::open()) AudioEngine::useBackend(std::move(mixer));
+        if (!host_.launch(delegate_, options_.files)) return 1;
+        if (!window_) {
+            logError("glimmerpop: no window could be opened");
+            return 1;
+        }
+        resized();
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        auto statsFrom = last;
+        int statsFrames = 0;
+        bool firstFrame = true;
+        while (!quit_ && !Director::getInstance()->isEnded()) {
+            auto frameStart = clock::now();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) handle(e);
+            if (quit_) break;
+            float dt = std::min(kMaxFrameTime, std::chrono::duration<float>(frameStart - last).count());
+            last = frameStart;
+            host_.frame(dt, !host_.inBackground());
+            if (firstFrame) {
+                firstFrame = false;
+                log("glimmerpop: first frame shown, %d x %d pixels", host_.context()->getWidth(),
+                    host_.context()->getHeight());
+            }
+            ++statsFrames;
+            if (View* view = View::get(); view && view->isDisplayStats()) {
+                double span = std::chrono::duration<double>(clock::now() - statsFrom).count();
+                if (span >= 1.0) {
+                    std::string title = title_ + " - " + std::to_string(int(statsFrames / span + 0.5)) + " fps";
+                    SDL_SetWindowTitle(window_, title.c_str());
+                    statsFrom = clock::now();
+                    statsFrames = 0;
+                }
+            }
+            // Vsync usually paces the loop; without it (or while hidden) sleep out the frame.
+            auto spent = clock::now() - frameStart;
+            auto want = std::chrono::duration<double>(kFrameSeconds);
+            if (spent < want) std::this_thread::sleep_for(want - spent);
+        }
+        Director::getInstance()->end();
+        Director::getInstance()->mainLoop(0);
+        return 0;
+    }
+
+private:
+    void resized() {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        host_.setFrameSize(w, h);
+    }
+
+    // Window coordinates (points of the window) to frame pixels, then to world points.
+    Vec2 toWorld(float wx, float wy) const {
+        int ww = 1, wh = 1, pw = 1, ph = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GL_GetDrawableSize(window_, &pw, &ph);
+        return Director::getInstance()->convertFrameToWorld({wx * pw / float(ww), wy * ph / float(wh)});
+    }
+    Vec2 fingerToWorld(float nx, float ny) const {
+        int pw = 1, ph = 1;
+        SDL_GL_GetDrawableSize(window_, &pw, &ph);
+        return Director::getInstance()->convertFrameToWorld({nx * pw, ny * ph});
+    }
+
+    void handle(const SDL_Event& e) {
+        EventDispatcher* d = Director::getInstance()->getEventDispatcher();
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        mouseDown_ = false;
+                        host_.enterBackground();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED: host_.enterForeground(); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+                    mouseDown_ = true;
+                    d->dispatchTouch(TouchPhase::Began, kMouseTouchId, toWorld(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
+                    d->dispatchTouch(TouchPhase::Moved, kMouseTouchId, toWorld(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    d->dispatchTouch(TouchPhase::Ended, kMouseTouchId, toWorld(float(e.button.x), float(e.button.y)));
+                }
+                break;
+            case SDL_FINGERDOWN:
+                d->dispatchTouch(TouchPhase::Began, fingers_.begin(e.tfinger.fingerId),
+                                 fingerToWorld(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (int id = fingers_.find(e.tfinger.fingerId); id >= 0)
+                    d->dispatchTouch(TouchPhase::Moved, id, fingerToWorld(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (int id = fingers_.find(e.tfinger.fingerId); id >= 0) {
+                    d->dispatchTouch(TouchPhase::Ended, id, fingerToWorld(e.tfinger.x, e.tfinger.y));
+                    fingers_.end(e.tfinger.fingerId);
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && isBack(e.key.keysym.sym)) d->dispatchKeyPressed(KeyCode::BACK);
+                break;
+            case SDL_KEYUP:
+                if (isBack(e.key.keysym.sym)) d->dispatchKeyReleased(KeyCode::BACK);
+                break;
+            default: break;
+        }
+    }
+
+    static bool isBack(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_AC_BACK; }
+
+    ApplicationDelegate& delegate_;
+    WindowHostOptions options_;
+    Host host_;
+    SDL_Window* window_ = nullptr;
+    std::string title_;
+    FingerIds fingers_;
+    bool mouseDown_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace
+
+int runWindowHost(ApplicationDelegate& delegate, const WindowHostOptions& options) {
+    int status = WindowLoop(delegate, options).run();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace engine
