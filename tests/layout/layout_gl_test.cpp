@@ -1,0 +1,126 @@
+// Layouts with real pictures on a headless GL frame: sizes follow the pictures, a pressed
+// button shows its pressed picture, and what a bar, a clipping panel and a panel
+// background put on screen. Skipped where the machine has no EGL.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/layout/button.h"
+#include "engine/layout/checkbox.h"
+#include "engine/layout/image_view.h"
+#include "engine/layout/loading_bar.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
+#include "layout_fixture.h"
+
+using namespace engine;
+using engine::test::LayoutTest;
+
+namespace {
+
+constexpr int kW = 200, kH = 100;
+
+class LayoutGLTest : public LayoutTest {
+protected:
+    void SetUp() override {
+        std::string error;
+        context_ = HeadlessContext::create(kW, kH, &error);
+        if (!context_) GTEST_SKIP() << "no headless GL: " << error;
+        renderer_ = std::make_unique<Renderer>(*context_);
+        LayoutTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("glimmer-layout-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_ / "pics");
+        picture("red.png", 40, 20, {255, 0, 0, 255});
+        picture("blue.png", 40, 20, {0, 0, 255, 255});
+        picture("big.png", 100, 100, {0, 255, 0, 255});
+        FileUtils::getInstance().addSearchPath(dir_.string(), true);
+    }
+    void TearDown() override {
+        if (!context_) return;
+        LayoutTest::TearDown();
+        TextureCache::getInstance().removeAllTextures();
+        renderer_.reset();
+        context_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    void picture(const std::string& name, int w, int h, Color4B c) {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.setPixel(x, y, c);
+        ASSERT_TRUE(img.saveToFile((dir_ / "pics" / name).string()));
+    }
+    Image draw(Node* root) {
+        renderer_->setWorldSize({float(kW), float(kH)});
+        renderer_->beginFrame();
+        root->visit(*renderer_, AffineTransform::IDENTITY);
+        renderer_->endFrame();
+        return renderer_->readPixels(0, 0, kW, kH);
+    }
+    static Color4B at(const Image& img, int x, int y) { return img.getPixel(x, img.getHeight() - 1 - y); }
+
+    std::unique_ptr<HeadlessContext> context_;
+    std::unique_ptr<Renderer> renderer_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(LayoutGLTest, SizesFollowPicturesAndAPressedButtonShowsItsPressedPicture) {
+    Node* root = LayoutLoader::createNodeFromText(R"({ "root": { "kind": "node", "children": [
+        { "kind": "sprite", "name": "s", "picture": "pics/red.png", "size": [5, 5] },
+        { "kind": "button", "name": "b", "normal": "pics/red.png", "pressed": "pics/blue.png",
+          "position": [100, 50] },
+        { "kind": "imageview", "name": "v", "picture": "pics/big.png" },
+        { "kind": "checkbox", "name": "c", "background": "pics/red.png", "cross": "pics/blue.png" }
+      ] } })", "pictures.csb");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->getChildByName("s")->getContentSize(), Size(40, 20));
+    EXPECT_EQ(root->getChildByName("v")->getContentSize(), Size(100, 100));
+    EXPECT_EQ(root->getChildByName("c")->getContentSize(), Size(40, 20));
+    auto* b = dynamic_cast<Button*>(root->getChildByName("b"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->getContentSize(), Size(40, 20));
+    scene_->addChild(root);
+    EXPECT_EQ(b->getVirtualRenderer(), b->getRendererNormal());
+    touch(TouchPhase::Began, {100, 50});
+    EXPECT_EQ(b->getVirtualRenderer(), b->getRendererClicked());
+    EXPECT_EQ(at(draw(root), 100, 50), (Color4B{0, 0, 255, 255}));
+    touch(TouchPhase::Ended, {100, 50});
+    EXPECT_EQ(at(draw(root), 100, 50), (Color4B{255, 0, 0, 255}));
+
+    // A picture swapped in the way the game's screens swap them.
+    EXPECT_TRUE(LayoutLoader::setPicture(root->getChildByName("v"), {"pics/blue.png", ""}));
+    EXPECT_EQ(root->getChildByName("v")->getContentSize(), Size(40, 20));
+    EXPECT_FALSE(LayoutLoader::setPicture(root, {"pics/blue.png", ""}));   // a plain node takes none
+}
+
+TEST_F(LayoutGLTest, BarClipPanelAndBackgroundDrawWhereTheyShould) {
+    Node* root = LayoutLoader::createNodeFromText(R"({ "root": { "kind": "node", "children": [
+        { "kind": "loadingbar", "name": "bar", "picture": "pics/red.png", "percent": 50,
+          "position": [30, 20] },
+        { "kind": "panel", "name": "clip", "size": [20, 20], "position": [100, 10], "clipping": true,
+          "children": [ { "kind": "sprite", "picture": "pics/big.png", "position": [10, 10] } ] },
+        { "kind": "panel", "name": "shade", "size": [20, 20], "position": [150, 60],
+          "bgColor": [255, 255, 255], "bgOpacity": 255 }
+      ] } })", "drawing.csb");
+    ASSERT_TRUE(root);
+    Image img = draw(root);
+    // The bar spans x 10..50; at 50 percent only 10..30 shows.
+    EXPECT_EQ(at(img, 15, 20), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(at(img, 45, 20), (Color4B{0, 0, 0, 255}));
+    // The big green picture shows only inside the 20 x 20 panel at (100, 10).
+    EXPECT_EQ(at(img, 110, 20), (Color4B{0, 255, 0, 255}));
+    EXPECT_EQ(at(img, 125, 20), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(at(img, 110, 40), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(at(img, 160, 70), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(at(img, 145, 70), (Color4B{0, 0, 0, 255}));
+
+    dynamic_cast<LoadingBar*>(root->getChildByName("bar"))->setPercent(100);
+    EXPECT_EQ(at(draw(root), 45, 20), (Color4B{255, 0, 0, 255}));
+}
+
+}  // namespace
