@@ -69,16 +69,16 @@ def scan_family(plan, family_path):
     origin = plan.src(family_path)
     try:
         fam, outputs = cc.family_outputs(family_path, plan.palette)
-    except (ValueError, KeyError, TypeError) as e:
+    except (ValueError, KeyError, TypeError, AttributeError) as e:
         plan.errors.append("%s: %s" % (origin, e))
         return
     base = os.path.dirname(family_path)
     if "sheet" in fam:
         scan_sheet(plan, fam, outputs, base, origin)
         return
-    template = os.path.join(base, fam["template"])
-    if not os.path.isfile(template):
-        plan.errors.append("%s: template %s not found" % (origin, fam["template"]))
+    template = os.path.join(base, fam.get("template", ""))
+    if not fam.get("template") or not os.path.isfile(template):
+        plan.errors.append("%s: template '%s' not found" % (origin, fam.get("template", "")))
         return
     for name, params in outputs:
         plan.add(name, {"kind": "picture", "source": template, "params": params}, [template], origin)
@@ -99,6 +99,9 @@ def scan_sheet(plan, fam, outputs, base, origin):
     job = {"kind": "sheet", "frames": frames, "texture": sheet["texture"],
            "texture_out": os.path.join(plan.out_dir, sheet["texture"]),
            "padding": sheet.get("padding", 2), "max_width": sheet.get("max_width", 2048)}
+    if sheet["texture"] in plan.jobs:
+        plan.errors.append("%s: '%s' is already made by %s" % (origin, sheet["texture"], plan.jobs[sheet["texture"]][2]))
+        return
     plan.add(sheet["plist"], job, sorted(sources), origin)
     # The texture is a by-product of the same command; it is registered so the audit and the
     # stale-file sweep know it.
