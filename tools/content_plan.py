@@ -6,7 +6,8 @@ usage: content_plan.py CONTENT_DIR OUT_DIR PLAN_DIR PYTHON BUILDER
 
 Run at configure time. Job files are rewritten only when their text changes (an edited family
 entry or sound recipe rebuilds that one output). Files in OUT_DIR that no source makes any more
-are removed, so the content audit never passes on a leftover.
+are removed, so the content audit never passes on a leftover. Sources that cannot be planned
+are listed in PLAN_DIR/errors.txt (and on stderr); the rest is planned all the same.
 """
 
 import hashlib
@@ -210,10 +211,12 @@ def main(argv):
     if os.path.isdir(os.path.join(content_dir, "sounds")):
         scan_sounds(plan, os.path.join(content_dir, "sounds"))
     scan_copies(plan, content_dir)
-    if plan.errors:
-        for e in plan.errors:
-            print("content: " + e, file=sys.stderr)
-        return 1
+    # A broken source is left out and reported, but the rest is planned: in a tree shared by
+    # several people one half-written file must not stop everybody's build. The content
+    # audit fails while errors.txt lists anything.
+    for e in plan.errors:
+        print("content: " + e, file=sys.stderr)
+    cc.write_if_changed(os.path.join(plan_dir, "errors.txt"), "".join(e + "\n" for e in plan.errors))
     names = write_plan(plan, python, builder)
     sweep_stale(out_dir, names)
     print("content: %d files planned" % len(names))

@@ -21,6 +21,7 @@ What is checked:
   - layout_nodes/*.txt: sections "[layout file]" followed by "node NAME" / "animation NAME"
     lines, checked against the built layout (nested layouts' nodes count, as they are in the
     tree the game searches).
+  - the sources the content plan had to leave out (--plan-errors).
 Exit status 1 lists every problem, one per line.
 """
 
@@ -293,11 +294,15 @@ def main(argv):
     ap.add_argument("--content", required=True)
     ap.add_argument("--game", required=True)
     ap.add_argument("--tables", required=True)
+    ap.add_argument("--plan-errors", help="the content plan's list of sources it left out")
     args = ap.parse_args(argv[1:])
     if not os.path.isdir(args.content):
         print("content audit: %s does not exist (build the 'content' target)" % args.content)
         return 1
     problems, checked, pending = audit(args.content, args.game, args.tables)
+    if args.plan_errors and os.path.isfile(args.plan_errors):
+        problems += ["source left out of the build: " + line.strip()
+                     for line in open(args.plan_errors, encoding="utf-8") if line.strip()]
     for p in problems:
         print("content audit: " + p)
     print("content audit: %d names checked, %d pending, %d problems" % (checked, pending, len(problems)))

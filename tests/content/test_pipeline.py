@@ -192,11 +192,13 @@ class TemplateFamilyTest(unittest.TestCase):
         self.assertNotEqual(r.returncode, 0)
         self.assertIn("{{fill}}", r.stderr)
         self.assertEqual(os.listdir(os.path.join(self.p.out, "ui")), [])
-        # Two sources making one file is refused at planning time, naming the file.
+        # Two sources making one file: the second is left out and named in the plan's errors,
+        # while everything else is still planned.
         write(os.path.join(self.p.src, "art", "ui", "chip_red.svg"), CHIP)
-        r = self.p.plan()
-        self.assertNotEqual(r.returncode, 0)
-        self.assertIn("ui/chip_red.png", r.stderr)
+        self.assertEqual(self.p.plan().returncode, 0)
+        errors = read(os.path.join(self.p.plan_dir, "errors.txt"))
+        self.assertIn("'ui/chip_red.png' is already made by", errors)
+        self.assertIn("ui/chip_blue.png", self.p.jobs())
 
     def test_removed_sources_take_their_built_files_with_them(self):
         self.assertEqual(self.p.plan().returncode, 0)
