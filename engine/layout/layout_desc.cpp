@@ -208,6 +208,10 @@ bool Reader::common(const std::string& key, const json& v, NodeDesc& n, int dept
         if ((ok = v.is_object())) keyframes(v, n);
     } else if (key == "children") {
         if ((ok = v.is_array())) {
+            if (n.kind == NodeKind::File) {
+                warn("file node '" + n.name + "' takes no children; they are skipped");
+                return true;
+            }
             if (depth >= kMaxDepth) {
                 warn("nodes under '" + n.name + "' are nested too deeply; cut off");
                 return true;

@@ -101,6 +101,21 @@ TEST_F(WidgetTest, HiddenDisabledOrUntouchableWidgetsTakeNoTouch) {
     EXPECT_EQ(r.clicks, 1);
 }
 
+// A cleanup drops a node's listeners; a widget added back (a dialog shown again) must
+// still answer.
+TEST_F(WidgetTest, AWidgetAddedBackAfterACleanupStillTakesTouches) {
+    Button* b = makeButton(scene_, {200, 200});
+    b->retain();
+    b->removeFromParent();
+    scene_->addChild(b);
+    b->release();
+    Recorder r;
+    r.attach(b);
+    touch(TouchPhase::Began, {200, 200});
+    touch(TouchPhase::Ended, {200, 200});
+    EXPECT_EQ(r.clicks, 1);
+}
+
 TEST_F(WidgetTest, SwallowingDecidesWhetherTheWidgetBehindHears) {
     Button* back = makeButton(scene_, {200, 200});
     Button* front = makeButton(scene_, {200, 200});
