@@ -11,6 +11,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/image.h"
+#include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -311,6 +312,10 @@ Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) 
 Renderer::~Renderer() {
     Impl& m = *impl_;
     m.context.makeCurrent();
+    // Cached GL objects belong to this context; a later renderer must not find dead ones.
+    SpriteFrameCache::getInstance().removeSpriteFrames();
+    TextureCache::getInstance().removeAllTextures();
+    GLProgramCache::getInstance().removeAll();
     m.vertices.clear();
     m.texture.reset();
     m.programStateRef.reset();

@@ -91,7 +91,8 @@ public:
     };
 
     // Needs `context` current; compiles the built-in programs. The newest live renderer is
-    // Renderer::current().
+    // Renderer::current(). Destroying it empties the texture, sprite-frame and program
+    // caches, whose GL objects belong to its context; destroy it before the context.
     explicit Renderer(GLContext& context);
     ~Renderer();
     Renderer(const Renderer&) = delete;

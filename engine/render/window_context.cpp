@@ -1,5 +1,8 @@
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 
@@ -13,6 +16,15 @@ std::unique_ptr<WindowContext> WindowContext::create(const std::string& title, i
     };
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail("no display (SDL video cannot start; is DISPLAY or WAYLAND_DISPLAY set?)");
+    // Without a display SDL falls back to drivers that show nothing; a window nobody can see
+    // is a fault, unless someone asked for such a driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error) *error = "window: no display (set DISPLAY or WAYLAND_DISPLAY, or use the headless runner)";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

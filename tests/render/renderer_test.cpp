@@ -1,6 +1,8 @@
 // The renderer on its own: quads, batching, blending, stencil clipping and targets.
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "engine/render/gl_program.h"
 #include "engine/render/texture2d.h"
 #include "tests/render/render_fixture.h"
@@ -175,6 +177,30 @@ TEST_F(RenderTest, ScreenshotIsAnOpaquePngOfTheFrame) {
     ASSERT_TRUE(shot.initWithImageFile(path("shot.png")));
     EXPECT_EQ(shot.getPixel(0, 0), (Color4B{0, 0, 255, 255}));   // top-left of the file
     EXPECT_EQ(shot.getPixel(0, kH - 1), (Color4B{0, 0, 0, 255}));
+}
+
+TEST(WindowContextTest, NoDisplayIsAClearError) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is present";
+    std::string error;
+    EXPECT_EQ(WindowContext::create("test", 64, 48, false, &error), nullptr);
+    EXPECT_NE(error.find("window"), std::string::npos) << error;
+}
+
+TEST(WindowContextTest, DrawsIntoARealWindow) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    std::string error;
+    auto window = WindowContext::create("test", 64, 48, false, &error);
+    ASSERT_TRUE(window) << error;
+    window->setVsync(false);
+    {
+        Renderer renderer(*window);
+        renderer.beginFrame({0, 0, 1, 1});
+        renderer.drawQuad(rectQuad(0, 0, 8, 8, {255, 0, 0, 255}), {});
+        Image img = renderer.readPixels(0, 0, window->getWidth(), window->getHeight());
+        renderer.endFrame();
+        EXPECT_EQ(img.getPixel(0, img.getHeight() - 1), (Color4B{255, 0, 0, 255}));
+        EXPECT_EQ(img.getPixel(img.getWidth() - 1, 0), (Color4B{0, 0, 255, 255}));
+    }
 }
 
 }  // namespace
