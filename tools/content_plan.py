@@ -172,7 +172,7 @@ def write_plan(plan, python, builder):
         names.append(name)
         names.extend(plan.byproducts.get(name, []))
         lines.append("add_custom_command(OUTPUT %s" % " ".join(cmake_quote(o) for o in outs))
-        lines.append("  COMMAND %s %s %s" % (cmake_quote(python), cmake_quote(builder), cmake_quote(job_file)))
+        lines.append("  COMMAND %s -S %s %s" % (cmake_quote(python), cmake_quote(builder), cmake_quote(job_file)))
         common = os.path.join(os.path.dirname(builder), "content_common.py")
         lines.append("  DEPENDS %s" % " ".join(cmake_quote(d) for d in [job_file, builder, common] + sources))
         lines.append("  COMMENT %s VERBATIM)" % cmake_quote("content " + name))
