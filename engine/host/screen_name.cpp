@@ -28,8 +28,7 @@ Scene* unwrap(Scene* scene) {
 void setScreenNameResolver(ScreenNameResolver r) { resolver() = std::move(r); }
 
 std::string screenNameOf(Scene* scene) {
-    scene = unwrap(scene);
-    if (!scene) return "";
+    if (!scene || dynamic_cast<TransitionScene*>(scene)) return "";
     return resolver() ? resolver()(scene) : frontLayerClassName(scene);
 }
 

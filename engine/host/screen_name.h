@@ -13,8 +13,8 @@ class Scene;
 
 using ScreenNameResolver = std::function<std::string(Scene*)>;
 void setScreenNameResolver(ScreenNameResolver resolver);    // empty: back to the default
-// The screen of `scene` ("" for null or a scene without a screen). A running transition
-// reports the screen it leads to.
+// The screen of `scene` ("" for null, a scene without a screen, or a transition still
+// running: a screen counts once it has arrived).
 std::string screenNameOf(Scene* scene);
 // The scene a script acts on: the running scene, or the incoming one during a transition.
 Scene* activeScene();

@@ -24,7 +24,9 @@ int framesFor(float seconds) { return std::max(1, int(std::lround(seconds * 60.0
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::string currentScreen() {
-    std::string name = screenNameOf(Director::getInstance()->getRunningScene());
+    Scene* running = Director::getInstance()->getRunningScene();
+    std::string name = screenNameOf(running);
+    if (name.empty() && running && Director::getInstance()->isTransitionRunning()) return "(in a transition)";
     return name.empty() ? "(none)" : name;
 }
 

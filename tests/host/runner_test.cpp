@@ -1,0 +1,151 @@
+// Scripts and the monkey played on the demo application through the headless host.
+
+#include <gtest/gtest.h>
+
+#include "engine/audio/recording_backend.h"
+#include "engine/director/director.h"
+#include "engine/event/event_dispatcher.h"
+#include "engine/host/script_runner.h"
+#include "engine/render/image.h"
+#include "engine/scene/scene.h"
+#include "host_fixture.h"
+
+using namespace engine;
+using hosttest::DemoHostTest;
+
+namespace {
+
+RunResult play(HeadlessHost& host, const std::string& text, const std::string& shots = "") {
+    std::vector<ScriptCommand> commands;
+    ScriptError error;
+    EXPECT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
+    return ScriptRunner(host, "t.script", shots).run(commands);
+}
+
+Vec2 blockPosition() { return findNodeByName(activeScene(), "block")->getPosition(); }
+
+TEST_F(DemoHostTest, ScriptPlaysTheDemo) {
+    RunResult r = play(*host_,
+                       "expect-screen DemoHomeLayer\n"
+                       "expect-node back_note hidden\n"
+                       "expect-node nothing_here absent\n"
+                       "drag-node block 600 400 0.5\n"
+                       "expect-sound bounce.mp3\n"
+                       "expect-no-sound all button_sound.mp3\n"
+                       "tap-node btn_play\n"
+                       "expect-sound all button_sound.mp3\n"
+                       "until-screen DemoSecondLayer 2\n"
+                       "expect-node btn_back visible\n"
+                       "back\n"
+                       "until-screen DemoHomeLayer 2\n"
+                       "wait 0.6\n"
+                       "back\n"
+                       "expect-node back_note visible\n");
+    EXPECT_EQ(r.status, 0) << r.message;
+}
+
+TEST_F(DemoHostTest, DragMovesTheFingerEveryFrame) {
+    Vec2 start = blockPosition();
+    unsigned frames = host_->frames();
+    // The block's centre is at start + (60, 60); half a second is 30 frames of moves.
+    RunResult r = play(*host_, "down-node block\nglide 460 460 0.5\nup\n");
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_EQ(host_->frames() - frames, 30u);
+    Vec2 end = blockPosition();
+    EXPECT_NEAR(end.x - start.x, 460 - (start.x + 60), 0.01);
+    EXPECT_NEAR(end.y - start.y, 460 - (start.y + 60), 0.01);
+}
+
+TEST_F(DemoHostTest, FailuresNameTheLineAndWhatWasSeen) {
+    const struct {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"wait 0.1\nexpect-screen MapLayer\n", "t.script:2: expect-screen MapLayer: the screen is DemoHomeLayer"},
+        {"tap-node btn_missing\n", "t.script:1: tap-node btn_missing: no node \"btn_missing\" on screen DemoHomeLayer"},
+        {"tap-node back_note\n", "node \"back_note\" is hidden"},
+        {"expect-node back_note visible\n", "node \"back_note\" is hidden"},
+        {"expect-sound bounce.mp3\n", "\"bounce.mp3\" was not played"},
+        {"drag-node block 300 300 0.1\nexpect-no-sound bounce.mp3\n", "t.script:2: expect-no-sound bounce.mp3: \"bounce.mp3\" was played"},
+        {"until-screen DemoSecondLayer 0.5\n", "the screen is DemoHomeLayer after 0.5"},
+        {"expect-file candy0.png\n", "no file \"candy0.png\" in the writable directory"},
+        {"glide 1 1 1\n", "no finger is down"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = play(*host_, c.script);
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_NE(r.message.find(c.says), std::string::npos) << c.script << " -> " << r.message;
+        host_->touchUp();
+    }
+}
+
+TEST_F(DemoHostTest, SoundsCountOnlySinceTheScriptBegan) {
+    ASSERT_EQ(play(*host_, "drag-node block 300 300 0.1\n").status, 0);
+    EXPECT_TRUE(host_->audio().hasPlayed("bounce.mp3"));
+    EXPECT_EQ(play(*host_, "expect-no-sound bounce.mp3\n").status, 0);
+    // A sound asked for but missing from the content is not "played".
+    std::filesystem::remove(dir_ / "content" / "bounce.mp3");
+    RunResult r = play(*host_, "drag-node block 500 300 0.1\nexpect-sound bounce.mp3\n");
+    EXPECT_NE(r.message.find("asked for but could not be played"), std::string::npos) << r.message;
+}
+
+TEST_F(DemoHostTest, ExpectFileLooksInTheWritableDirectory) {
+    std::ofstream(dir_ / "data" / "candy0.png") << "x";
+    EXPECT_EQ(play(*host_, "expect-file candy0.png\n").status, 0);
+}
+
+TEST_F(DemoHostTest, ScreenshotIsWrittenAndDecodes) {
+    if (!host_->hasGL()) GTEST_SKIP() << "no headless GL here";
+    std::string shots = (dir_ / "shots").string();
+    RunResult r = play(*host_, "screenshot home/first one.png\n", shots);
+    ASSERT_EQ(r.status, 0) << r.message;
+    Image image;
+    ASSERT_TRUE(image.initWithImageFile(shots + "/home/first one.png"));
+    EXPECT_EQ(image.getWidth(), 1136);
+    EXPECT_EQ(image.getHeight(), 640);
+    // Sky at the top-left corner; the block near the bottom-left (world 100..220).
+    Color4B sky = image.getPixel(5, 5), block = image.getPixel(150, 640 - 150);
+    EXPECT_NEAR(sky.r, 120, 2);
+    EXPECT_NEAR(sky.b, 255, 2);
+    EXPECT_NEAR(block.r, 255, 2);
+    EXPECT_NEAR(block.g, 90, 2);
+}
+
+TEST_F(DemoHostTest, MonkeyRunsFiveThousandEventsAndRepeatsFromItsSeed) {
+    MonkeyReport first = runMonkey(*host_, 5000, 99);
+    EXPECT_EQ(first.events, 5000);
+    EXPECT_FALSE(first.stuck);
+    EXPECT_FALSE(first.ended);
+    EXPECT_EQ(first.taps + first.drags + first.circles + first.backs + first.waits, 5000);
+    EXPECT_EQ(first.screens, (std::set<std::string>{"DemoHomeLayer", "DemoSecondLayer"}));
+    std::string screen = screenNameOf(Director::getInstance()->getRunningScene());
+    Vec2 block = screen == "DemoHomeLayer" ? blockPosition() : Vec2{};
+
+    // The same seed on a fresh start plays the same run.
+    TearDown();
+    SetUp();
+    MonkeyReport second = runMonkey(*host_, 5000, 99);
+    EXPECT_EQ(second.summary(), first.summary());
+    EXPECT_EQ(screenNameOf(Director::getInstance()->getRunningScene()), screen);
+    if (screen == "DemoHomeLayer") EXPECT_EQ(blockPosition(), block);
+}
+
+TEST_F(DemoHostTest, MonkeyReportsInputLeftOff) {
+    runMonkey(*host_, 20, 1);
+    Director::getInstance()->getEventDispatcher()->setEnabled(false);   // a screen that never turns it back on
+    MonkeyReport r = runMonkey(*host_, 50, 1, 15.0);
+    EXPECT_TRUE(r.stuck);
+    EXPECT_GT(r.seconds, 15.0);
+    EXPECT_NE(r.summary().find("touch input stayed off"), std::string::npos);
+}
+
+TEST_F(DemoHostTest, BackgroundPausesTheDemo) {
+    host_->host().enterBackground();
+    EXPECT_FALSE(Director::getInstance()->isAnimating());
+    EXPECT_FALSE(host_->audio().isMusicPlaying());
+    host_->host().enterForeground();
+    EXPECT_TRUE(Director::getInstance()->isAnimating());
+    EXPECT_TRUE(host_->audio().isMusicPlaying());
+}
+
+}  // namespace
