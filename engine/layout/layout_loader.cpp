@@ -212,9 +212,9 @@ Node* Builder::makeNested(const NodeDesc& d) {
     Node* root = LayoutLoader::createNode(nested);
     if (!root) return nullptr;
     Timeline* t = LayoutLoader::createTimeline(d.file);
-    root->runAction(t);
     if (!d.animation.empty()) t->play(d.animation, d.loop);
     else t->gotoFrameAndPause(0);
+    Timeline::holdFor(root, t);
     return root;
 }
 

@@ -140,7 +140,8 @@ void ScrollView::update(float dt) {
     inner_->setPosition(returnFrom_ + (returnTo_ - returnFrom_) * e);
     if (t >= 1) {
         returning_ = false;
-        unscheduleUpdate();
+        // Components live off the same update; leave it to them if there are any.
+        if (getComponents().empty()) unscheduleUpdate();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/layout/scroll_view.h"
+#include "engine/scene/component.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -44,8 +45,39 @@ Timeline* Timeline::create(std::shared_ptr<const LayoutDesc> desc) {
     return t;
 }
 
+namespace {
+
+// Holds a nested file's timeline on its root and starts it when the root enters.
+class TimelineHolder : public Component {
+public:
+    static constexpr const char* kName = "__timeline";
+    static TimelineHolder* create(Timeline* t) {
+        auto* h = new TimelineHolder();
+        h->setName(kName);
+        h->timeline = t;
+        h->autorelease();
+        return h;
+    }
+    void onEnter() override {
+        Node* owner = getOwner();
+        if (owner && timeline && !timeline->getTarget()) owner->runAction(timeline.get());
+    }
+    RefPtr<Timeline> timeline;
+};
+
+}  // namespace
+
 Timeline* Timeline::find(const Node* node) {
-    return node ? dynamic_cast<Timeline*>(node->getActionByTag(kTag)) : nullptr;
+    if (!node) return nullptr;
+    if (auto* t = dynamic_cast<Timeline*>(node->getActionByTag(kTag))) return t;
+    auto* h = dynamic_cast<TimelineHolder*>(node->getComponent(TimelineHolder::kName));
+    return h ? h->timeline.get() : nullptr;
+}
+
+void Timeline::holdFor(Node* node, Timeline* timeline) {
+    if (!node || !timeline) return;
+    node->removeComponent(TimelineHolder::kName);
+    node->addComponent(TimelineHolder::create(timeline));
 }
 
 Timeline::~Timeline() = default;

@@ -45,8 +45,11 @@ public:
 
     // A timeline over `desc` (null gives an empty timeline with no animations). Autoreleased.
     static Timeline* create(std::shared_ptr<const LayoutDesc> desc);
-    // The timeline running on `node` under kTag, or null.
+    // The timeline running on `node` under kTag, or the one held for it (holdFor), or null.
     static Timeline* find(const Node* node);
+    // Keeps `timeline` with `node` and runs it on the node each time the node enters the
+    // scene (a nested file's own timeline): a tree that never enters holds no action.
+    static void holdFor(Node* node, Timeline* timeline);
 
     // --- playing -----------------------------------------------------------------------
     // Plays the named range from its first frame. An unknown name logs and changes nothing.

@@ -179,17 +179,21 @@ TEST_F(LayoutTest, UnknownPropertiesAreLoggedAndTheRestLoads) {
     EXPECT_EQ(log.count("gizmo"), 1);
 }
 
-// The nested fridge runs its own timeline on its root, looping "open" from entry, while
-// the screen's timeline is a separate object.
+// The nested fridge runs its own timeline on its root, looping "open" from its entry,
+// while the screen's timeline is a separate object.
 TEST_F(LayoutTest, NestedFileRunsItsOwnTimeline) {
     Node* root = LayoutLoader::createNode("screen.csb");
     ASSERT_TRUE(root);
+    Node* fridge = root->getChildByName("fridge");
+    ASSERT_TRUE(Timeline::find(fridge));
+    // Until it enters, nothing runs: a tree that is dropped unused holds no action.
+    EXPECT_EQ(fridge->getNumberOfRunningActions(), 0u);
     scene_->addChild(root);
+    EXPECT_EQ(fridge->getNumberOfRunningActions(), 1u);
     Timeline* screen = LayoutLoader::createTimeline("screen.csb");
     root->runAction(screen);
     screen->gotoFrameAndPause(0);
 
-    Node* fridge = root->getChildByName("fridge");
     Timeline* own = Timeline::find(fridge);
     ASSERT_TRUE(own);
     EXPECT_NE(own, screen);
