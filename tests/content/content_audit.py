@@ -16,6 +16,7 @@ What is checked:
   - names listed in pending.txt may be missing (content that belongs to a screen not built
     yet); one that exists is reported, so the list only shrinks;
   - every name in generated_names/*.txt (one per line; '#' starts a comment line);
+    a name that is a frame of a built sprite sheet counts as present;
   - every picture, sheet, font file, particle file, sound and nested layout a built layout
     names, including sprite-sheet frames; every texture a built plist names;
   - layout_nodes/*.txt: sections "[layout file]" followed by "node NAME" / "animation NAME"
@@ -279,8 +280,13 @@ def audit(content_dir, game_dir, tables_dir):
             wanted += refs
             problems += more
 
+    # A name in the code may be a frame of a loaded sprite sheet ("001.png") rather than a file.
+    frames = set()
+    for rel in content.files:
+        if rel.endswith(".plist"):
+            frames |= sheet_frames(content, rel)
     for name, where in wanted:
-        if not content.resolve(name) and name not in pending:
+        if not content.resolve(name) and name not in pending and name not in frames:
             problems.append("missing '%s' (named in %s)" % (name, where))
     for name, where in sorted(pending.items()):
         if content.resolve(name):

@@ -6,6 +6,7 @@ Environment: GLIMMER_CONTENT_DIR (the built content root), GLIMMER_TOOLS_DIR (to
 
 import json
 import os
+import plistlib
 import shutil
 import subprocess
 import sys
@@ -150,7 +151,6 @@ class TemplateFamilyTest(unittest.TestCase):
         self.assertEqual(png_pixel(os.path.join(self.p.out, "PNG", "odd.png"), 5, 5), (1, 1, 1, 255))
 
     def test_a_sheet_family_packs_its_frames_into_one_texture_and_plist(self):
-        import plistlib
         self.family["sheet"] = {"plist": "loading/loading.plist", "texture": "loading/loading.png"}
         self.family["outputs"] = [{"name": "%03d.png" % i, "fill": c, "w": 10 * i}
                                   for i, c in ((1, "#ff0000"), (2, "#00ff00"), (3, "#0000ff"))]
@@ -258,6 +258,13 @@ class AuditTest(unittest.TestCase):
               'auto d = "PNG/x/lollipop%d.png"; auto e = std::string("sound/general/tap.mp3");\n')
         write(os.path.join(self.tables, "layout_nodes", "home.txt"),
               "# the home screen\n[Home.csb]\nnode bg\nnode Audio\nanimation in\n")
+        # a sprite-frame name used in code is satisfied by a built sheet that holds the frame
+        os.makedirs(os.path.join(self.content, "loading"))
+        with open(os.path.join(self.content, "loading", "sheet.plist"), "wb") as f:
+            plistlib.dump({"frames": {"001.png": {"frame": "{{0,0},{4,4}}"}},
+                           "metadata": {"format": 2, "textureFileName": "sheet.png"}}, f)
+        write(os.path.join(self.content, "loading", "sheet.png"), "x")
+        write(os.path.join(self.game, "load.cpp"), 'frameCache.getSpriteFrame("001.png");\n')
 
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
