@@ -3,9 +3,10 @@
 checking by eye. An approximation of what the engine draws (pictures, panels, text, placement,
 keyframes with their eases); the game's own preview program is the reference once it exists.
 
-usage: tools/layout_preview.py CONTENT_DIR OUT_DIR [LAYOUT ...]
+usage: tools/layout_preview.py [--preview PROGRAM] CONTENT_DIR OUT_DIR [LAYOUT ...]
        (no LAYOUT: every .csb in the content; each animation is drawn at its start, middle and
-       end, at 960x640 and 1136x640, into one sheet per layout)
+       end, at 960x640 and 1136x640, into one sheet per layout; with --preview the engine's
+       preview program draws each frame, otherwise this script's approximation does)
 """
 
 import base64
@@ -325,7 +326,29 @@ def render(content, doc, frame, screen):
     return ('<g transform="translate(0 %d) scale(1 -1)">' % H) + "".join(r.out) + "</g>"
 
 
-def sheet_for(content, rel, doc):
+def engine_shot(preview, content, rel):
+    """A shot drawer that asks the engine's preview program for the frame."""
+    import tempfile
+
+    def shot(doc, frame, screen):
+        w, h = screen
+        with tempfile.TemporaryDirectory(prefix="glimmer-preview-") as tmp:
+            out = os.path.join(tmp, "shot.png")
+            proc = subprocess.run([preview, rel, "-o", out, "--frame", "%dx%d" % (w, h), "--at", str(frame),
+                                   "--content", content.root], capture_output=True)
+            if proc.returncode != 0 or not os.path.isfile(out):
+                return '<text x="20" y="60" font-size="40" fill="#c00">preview failed</text>'
+            href, _w, _h = content.file_image(out)
+            content.cache.pop(out, None)
+        return '<image width="%d" height="%d" href="%s"/>' % (w, h, href)
+    return shot
+
+
+def approximate_shot(content):
+    return lambda doc, frame, screen: render(content, doc, frame, screen)
+
+
+def sheet_for(content, rel, doc, shot):
     anims = (doc.get("timeline") or {}).get("animations", []) or [{"name": "(frame 0)", "start": 0, "end": 0}]
     shots = []
     for a in anims:
@@ -349,7 +372,7 @@ def sheet_for(content, rel, doc):
                          % (x, y + 12, escape(label), w, h))
             parts.append('<svg x="%d" y="%d" width="%d" height="%d" viewBox="0 0 %d %d" overflow="hidden">'
                          '<rect width="%d" height="%d" fill="#bde9ff"/>%s</svg>'
-                         % (x, y + 16, w * k, h * k, w, h, w, h, render(content, doc, frame, (w, h))))
+                         % (x, y + 16, w * k, h * k, w, h, w, h, shot(doc, frame, (w, h))))
             parts.append('<rect x="%d" y="%d" width="%.1f" height="%.1f" fill="none" stroke="#999"/>'
                          % (x, y + 16, w * k, h * k))
             x += cw
@@ -358,6 +381,11 @@ def sheet_for(content, rel, doc):
 
 
 def main(argv):
+    argv = list(argv)
+    preview = None
+    if len(argv) > 2 and argv[1] == "--preview":
+        preview = argv[2]
+        del argv[1:3]
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
@@ -379,12 +407,14 @@ def main(argv):
         with open(path, encoding="utf-8") as f:
             doc = json.load(f)
         target = os.path.join(out_dir, "layout__" + rel.replace("/", "__").replace(" ", "_")[:-4] + ".png")
-        proc = subprocess.run(["rsvg-convert", "-o", target], input=sheet_for(content, rel, doc).encode("utf-8"),
+        shot = engine_shot(preview, content, rel) if preview else approximate_shot(content)
+        proc = subprocess.run(["rsvg-convert", "-o", target], input=sheet_for(content, rel, doc, shot).encode("utf-8"),
                               stderr=subprocess.PIPE)
         if proc.returncode != 0:
             print("layout_preview: %s: %s" % (rel, proc.stderr.decode().strip()), file=sys.stderr)
             return 1
-    print("layout_preview: %d layouts drawn in %s" % (len(layouts), out_dir))
+    print("layout_preview: %d layouts drawn in %s%s" % (len(layouts), out_dir,
+                                                         "" if preview else " (approximated)"))
     return 0
 
 
