@@ -23,9 +23,9 @@ trap 'rm -f "$ours" "$theirs"' EXIT
 
 "$bench" --benchmark_filter='ManySprites' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>/dev/null |
-  awk -F, '/median/ { split($1, p, "/"); gsub(/"/, "", p[2]); print p[2], $3 }' > "$ours"
+  awk -F, '/median/ { split($1, p, "/"); gsub(/"/, "", p[2]); print p[2], $3, $(NF-1) }' > "$ours"
 xvfb-run -a -s "-screen 0 1136x640x24" love "$root/bench/peers/love_sprites" "${counts[@]}" 2>/dev/null |
-  sed -n 's/^love N=\([0-9]*\) frame_ms=\([0-9.]*\).*/\1 \2/p' > "$theirs"
+  sed -n 's/^love N=\([0-9]*\) frame_ms=\([0-9.]*\) drawcalls=\([0-9]*\).*/\1 \2 \3/p' > "$theirs"
 
 # Sprites drawable within the 16.7 ms budget, by linear interpolation between measured N.
 within() {
@@ -36,8 +36,10 @@ within() {
     print int(n[i-1] + (n[i] - n[i-1]) * (budget - t[i-1]) / (t[i] - t[i-1])) }' "$1"
 }
 
-printf '%8s %14s %14s\n' "sprites" "glimmer ms" "love ms"
-paste -d' ' "$ours" "$theirs" | while read -r n a _ b; do printf '%8s %14.2f %14.2f\n' "$n" "$a" "$b"; done
+printf '%8s %12s %8s %12s %8s\n' "sprites" "glimmer ms" "calls" "love ms" "calls"
+paste -d' ' "$ours" "$theirs" | while read -r n a ac _ b bc; do
+  printf '%8s %12.2f %8s %12.2f %8s\n' "$n" "$a" "$ac" "$b" "$bc"
+done
 g="$(within "$ours")"; l="$(within "$theirs")"
 echo "within 16.7 ms: glimmer ${g} sprites, love ${l} sprites"
 awk -v g="${g%+}" -v l="${l%+}" 'BEGIN { if (l > 0) printf "ratio: %.2fx\n", g / l }'

@@ -95,8 +95,6 @@ void ManySprites(benchmark::State& state) {
     }
     state.counters["drawCalls"] = r.getFrameStats().drawCalls;
     state.counters["quads"] = r.getFrameStats().quads;
-    state.counters["frame_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ManySprites)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -201,6 +201,7 @@ TEST(WindowContextTest, DrawsIntoARealWindow) {
         EXPECT_EQ(img.getPixel(0, img.getHeight() - 1), (Color4B{255, 0, 0, 255}));
         EXPECT_EQ(img.getPixel(img.getWidth() - 1, 0), (Color4B{0, 0, 255, 255}));
     }
+    AutoreleasePool::instance().drain();
 }
 
 }  // namespace

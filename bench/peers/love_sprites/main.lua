@@ -26,7 +26,7 @@ local function run(image, n)
         vys[i] = love.math.random() * 240 - 120
     end
     local dt = 1 / 60
-    local start
+    local start, drawcalls
     for frame = 1, WARMUP + FRAMES do
         if frame == WARMUP + 1 then start = love.timer.getTime() end
         love.event.pump()
@@ -38,11 +38,11 @@ local function run(image, n)
         end
         love.graphics.clear(0.1, 0.1, 0.15, 1)
         for i = 1, n do love.graphics.draw(image, xs[i], ys[i], 0, 1, 1, 16, 16) end
+        drawcalls = love.graphics.getStats().drawcalls
         love.graphics.present()
     end
     local ms = (love.timer.getTime() - start) * 1000 / FRAMES
-    local stats = love.graphics.getStats()
-    io.write(string.format("love N=%d frame_ms=%.2f drawcalls=%d\n", n, ms, stats.drawcalls))
+    io.write(string.format("love N=%d frame_ms=%.2f drawcalls=%d\n", n, ms, drawcalls))
     io.flush()
 end
 
