@@ -197,8 +197,9 @@ def build_sound(job, tmp):
     else:
         text = recipe.get("say") or os.path.splitext(os.path.basename(job["name"]))[0]
         spoken = os.path.join(tmp, "voice.wav")
+        # the words go in on stdin, so a line starting with '-' is never read as an option
         run(["espeak-ng", "-v", recipe.get("voice", "en-us+f3"), "-s", str(recipe.get("speed", 135)),
-             "-p", str(recipe.get("pitch", 60)), "-w", spoken, text])
+             "-p", str(recipe.get("pitch", 60)), "-w", spoken, "--stdin"], stdin=text.encode("utf-8"))
         run(["sox", spoken, "-r", str(RATE), mixed, "highpass", "90", "treble", "-2",
              "reverb", "12", "50", "40", "pad", "0.03", "0.1", "norm", str(recipe.get("norm", -1.5))])
     run(["lame", "--quiet", "-V", str(recipe.get("quality", 4)), mixed, tmp_out(job["out"])])
