@@ -1,0 +1,51 @@
+#include "game/app/AppDelegate.h"
+
+#include "engine/director/director.h"
+#include "engine/host/view.h"
+#include "engine/platform/file_utils.h"
+#include "engine/scene/scene.h"
+#include "game/app/LoadingLayer.h"
+#include "game/audio/SoundPlayer.h"
+#include "game/framework/AdapterScreen.h"
+#include "game/share/AblumLayer.h"
+
+using namespace engine;
+
+ContextAttributes AppDelegate::contextAttributes() {
+    ContextAttributes a;
+    a.red = a.green = a.blue = a.alpha = 8;
+    a.depth = 24;
+    a.stencil = 8;
+    return a;
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    View* view = View::get();
+    if (!view) view = View::ensure("glimmerpop");
+    Director* director = Director::getInstance();
+    if (view) view->setDisplayStats(false);
+    director->setAnimationInterval(1.0f / 60.0f);
+    AdapterScreen::getInstance()->setUpScreenAdapter(960, 640);
+    FileUtils::getInstance().setSearchPaths({layoutFolder});
+
+    Scene* scene = Scene::create();
+    if (LoadingLayer* loading = LoadingLayer::create()) scene->addChild(loading);
+    director->runWithScene(scene);
+
+    if (view) view->setClearColor({0, 0, 0, 0});
+    AblumLayer::mailTitle = "Glimmerpop";
+    AblumLayer::mailcontent =
+        "Wow, So many YUMMY Candies. Look, I just made this tasty candy in Glimmerpop.  We can make kinds of "
+        "Candies here. Pack up as gifts and send to our best friends. So Much Fun~~ Let's play together.";
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    SoundPlayer::getInstance()->pauseBackGroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    SoundPlayer::getInstance()->resumeBackGroundMusic();
+}
