@@ -37,6 +37,8 @@ public:
     void setTextAreaSize(const Size& size);
     const Size& getTextAreaSize() const;
 
+    // The inner label, for its looks. Change text, font, alignment and area through the
+    // setters above, so that the widget's size follows the text.
     Label* getVirtualRenderer() const { return label_.get(); }
 
 protected:

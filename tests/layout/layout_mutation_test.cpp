@@ -2,6 +2,8 @@
 // values of the wrong type or out of range, must load or fail quietly and never crash.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,11 +18,15 @@ using engine::test::LayoutTest;
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    std::ifstream in(std::string(GLIMMER_SOURCE_DIR) + "/tests/fixtures/layouts/" + name, std::ios::binary);
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string fixture(const std::string& name) {
+    return readFile(std::string(GLIMMER_SOURCE_DIR) + "/tests/fixtures/layouts/" + name);
 }
 
 const char* kFixtures[] = {"screen.csb", "fridge.csb", "broken.csb", "self_nest.csb"};
@@ -80,6 +86,21 @@ TEST_F(LayoutMutationTest, HostileValuesNeverCrash) {
         d[p] = hostile[k++ % std::size(hostile)];
         engine::test::exerciseLayout(d.dump());
     }
+}
+
+// Replays a fuzzer's corpus or crash files through the whole loader in this build (with
+// its sanitizers): LAYOUT_FUZZ_CORPUS=dir-or-file. Skipped when unset.
+TEST_F(LayoutMutationTest, ReplaysAFuzzCorpus) {
+    const char* where = std::getenv("LAYOUT_FUZZ_CORPUS");
+    if (!where) GTEST_SKIP() << "LAYOUT_FUZZ_CORPUS not set";
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    if (fs::is_directory(where)) {
+        for (const auto& e : fs::directory_iterator(where)) files.push_back(e.path());
+    } else {
+        files.push_back(where);
+    }
+    for (const auto& f : files) engine::test::exerciseLayout(readFile(f.string()));
 }
 
 }  // namespace
