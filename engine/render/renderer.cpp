@@ -387,6 +387,13 @@ void Renderer::drawQuad(const Quad& quad, const DrawState& state) { drawQuads(&q
 void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state) {
     if (count == 0) return;
     Impl& m = *impl_;
+    // A fully transparent quad drawn "over" changes nothing (touch layers, faded-out nodes):
+    // skipping it saves a full-size fill. Stencil shapes still count, custom programs may
+    // output anything, so those always go through.
+    if (count == 1 && !state.program && !m.target.writingStencil &&
+        (state.blend == BlendFunc::ALPHA_PREMULTIPLIED || state.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) &&
+        quads->bl.color.a == 0 && quads->br.color.a == 0 && quads->tl.color.a == 0 && quads->tr.color.a == 0)
+        return;
     bool same = !m.vertices.empty() && m.texture.get() == state.texture && m.blend == state.blend &&
                 m.programState == state.program &&
                 (!state.program || state.program->getVersion() == m.programVersion);

@@ -49,6 +49,21 @@ TEST_F(RenderTest, EqualStateBatchesIntoOneDrawCall) {
     EXPECT_EQ(renderer_->getFrameStats().quads, 103u);
 }
 
+TEST_F(RenderTest, TransparentQuadsCostNothingButStillCountInStencils) {
+    renderer_->beginFrame();
+    renderer_->drawQuad(rectQuad(0, 0, kW, kH, {0, 0, 0, 0}), {});
+    renderer_->beginClipStencil(1, false);
+    renderer_->drawQuad(rectQuad(0, 0, 8, 8, {0, 0, 0, 0}), {});   // an invisible stencil still clips
+    renderer_->endClipStencil();
+    renderer_->drawQuad(rectQuad(0, 0, kW, kH, {255, 0, 0, 255}), {});
+    renderer_->popClip();
+    renderer_->endFrame();
+    Image img = frame();
+    EXPECT_EQ(at(img, 4, 4), (Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(at(img, 20, 20), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(renderer_->getFrameStats().quads, 2u);
+}
+
 TEST_F(RenderTest, BlendFunctionsCombineAsGLSays) {
     struct Case {
         BlendFunc blend;
