@@ -63,6 +63,11 @@ void Text::fit() {
     label_->setPosition({contentSize_.width / 2, contentSize_.height / 2});
 }
 
+void Text::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (label_ && !(label_->getContentSize() == contentSize_)) fit();
+    Widget::visit(renderer, parentToWorld);
+}
+
 TextBMFont* TextBMFont::create() {
     auto* t = new TextBMFont();
     if (!t->init()) { delete t; return nullptr; }

@@ -37,9 +37,10 @@ public:
     void setTextAreaSize(const Size& size);
     const Size& getTextAreaSize() const;
 
-    // The inner label, for its looks. Change text, font, alignment and area through the
-    // setters above, so that the widget's size follows the text.
+    // The inner label. Changes made on it directly reach the widget's size by the next draw.
     Label* getVirtualRenderer() const { return label_.get(); }
+
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
 protected:
     Text();
