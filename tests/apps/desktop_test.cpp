@@ -83,7 +83,11 @@ TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
     apptest::Child game = apptest::spawnChild(
         {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop", "--size", "568x320", "--content",
          (dir_ / "content").string(), "--data-dir", (dir_ / "data").string()},
-        {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy"}, (dir_ / "game").string());
+        // SDL loads and unloads the window system's libraries itself; what they keep is
+        // beyond the leak checker's view (no module to name), so leak checks stay with the
+        // headless runs of the same code.
+        {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+        (dir_ / "game").string());
     ASSERT_GT(game.pid, 0);
     bool shown = waitFor(30, [&] { return apptest::readFile(game.err).find("first frame shown") != std::string::npos; });
     ASSERT_TRUE(shown) << apptest::readFile(game.err);

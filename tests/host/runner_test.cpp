@@ -127,7 +127,9 @@ TEST_F(DemoHostTest, MonkeyRunsFiveThousandEventsAndRepeatsFromItsSeed) {
     MonkeyReport second = runMonkey(*host_, 5000, 99);
     EXPECT_EQ(second.summary(), first.summary());
     EXPECT_EQ(screenNameOf(Director::getInstance()->getRunningScene()), screen);
-    if (screen == "DemoHomeLayer") EXPECT_EQ(blockPosition(), block);
+    if (screen == "DemoHomeLayer") {
+        EXPECT_EQ(blockPosition(), block);
+    }
 }
 
 TEST_F(DemoHostTest, MonkeyReportsInputLeftOff) {
