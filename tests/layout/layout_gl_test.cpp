@@ -10,6 +10,8 @@
 #include "engine/layout/checkbox.h"
 #include "engine/layout/image_view.h"
 #include "engine/layout/loading_bar.h"
+#include "engine/layout/text.h"
+#include "engine/text/label.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -121,6 +123,19 @@ TEST_F(LayoutGLTest, BarClipPanelAndBackgroundDrawWhereTheyShould) {
 
     dynamic_cast<LoadingBar*>(root->getChildByName("bar"))->setPercent(100);
     EXPECT_EQ(at(draw(root), 45, 20), (Color4B{255, 0, 0, 255}));
+}
+
+// Dialogs shape the message through the inner label; the widget's box follows by the
+// next draw, centred where it was.
+TEST_F(LayoutGLTest, TextWidgetFollowsItsLabel) {
+    TextBMFont* t = TextBMFont::create("Hello", "fonts/x.fnt");
+    t->setPosition({100, 50});
+    Vec2 centre = t->convertToWorldSpace({t->getContentSize().width / 2, t->getContentSize().height / 2});
+    t->getVirtualRenderer()->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
+    t->getVirtualRenderer()->setDimensions(180, 60);
+    draw(t);
+    EXPECT_EQ(t->getContentSize(), Size(180, 60));
+    EXPECT_EQ(t->convertToWorldSpace({90, 30}), centre);
 }
 
 }  // namespace
