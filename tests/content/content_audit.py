@@ -13,6 +13,8 @@ What is checked:
     printf patterns ("lollipop%d.png") and tails joined on with '+' (dir + "_1.png"), whose
     full names belong in generated_names/, and the names listed in not_content.txt (files
     the game writes itself, pieces it joins in other ways);
+  - prefixes.txt: "SOURCE | FOLDER | FOLDER ..." lines for sources that join their literals
+    onto folders at run time (rootPath + "bg.jpg"); such a literal is found under any of them;
   - names listed in pending.txt may be missing (content that belongs to a screen not built
     yet); one that exists is reported, so the list only shrinks;
   - every name in generated_names/*.txt (one per line; '#' starts a comment line);
@@ -101,6 +103,17 @@ def read_names(path):
             if s and not s.startswith("#"):
                 names.append((s, "%s:%d" % (os.path.basename(path), n)))
     return names
+
+
+def read_prefixes(path):
+    """{source path relative to the repository: [folder, ...]} from prefixes.txt."""
+    prefixes = {}
+    if os.path.isfile(path):
+        for line, where in read_names(path):
+            parts = [p.strip() for p in line.split("|")]
+            if len(parts) >= 2 and all(parts):
+                prefixes[parts[0]] = parts[1:]
+    return prefixes
 
 
 def table_files(folder):
@@ -285,9 +298,15 @@ def audit(content_dir, game_dir, tables_dir):
     for rel in content.files:
         if rel.endswith(".plist"):
             frames |= sheet_frames(content, rel)
+    prefixes = read_prefixes(os.path.join(tables_dir, "prefixes.txt"))
     for name, where in wanted:
-        if not content.resolve(name) and name not in pending and name not in frames:
-            problems.append("missing '%s' (named in %s)" % (name, where))
+        joined = prefixes.get(where.rsplit(":", 1)[0], [])
+        if content.resolve(name) or name in pending or name in frames:
+            continue
+        if any(content.resolve(folder + name) for folder in joined):
+            continue
+        problems.append("missing '%s' (named in %s%s)" % (
+            name, where, ", looked for under " + ", ".join(joined) if joined else ""))
     for name, where in sorted(pending.items()):
         if content.resolve(name):
             problems.append("'%s' is built now: remove it from %s" % (name, where))

@@ -295,6 +295,13 @@ class AuditTest(unittest.TestCase):
             self.assertIn(expected, text)
         self.assertEqual(len(self.problems()), 7, text)
 
+    def test_literals_joined_onto_a_folder_are_found_under_it(self):
+        write(os.path.join(self.content, "PNG", "home", "bg.jpg"), "x")
+        write(os.path.join(self.game, "home", "HomeScene.cpp"), 'picture("bg.jpg"); picture("logo.png");\n')
+        write(os.path.join(self.tables, "prefixes.txt"), "# home\ngame/home/HomeScene.cpp | ui/ | PNG/home/\n")
+        self.assertEqual(self.problems(), ["missing 'logo.png' (named in game/home/HomeScene.cpp:1, "
+                                           "looked for under ui/, PNG/home/)"])
+
     def test_fragments_runtime_files_and_pending_names(self):
         write(os.path.join(self.game, "save.cpp"), 'save("candy0.png"); load("PNG/box0.png");\n')
         write(os.path.join(self.tables, "not_content.txt"), "# written by the game\ncandy0.png\n")
