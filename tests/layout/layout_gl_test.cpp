@@ -11,6 +11,7 @@
 #include "engine/layout/image_view.h"
 #include "engine/layout/loading_bar.h"
 #include "engine/layout/text.h"
+#include "engine/layout/timeline.h"
 #include "engine/text/label.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/image.h"
@@ -136,6 +137,28 @@ TEST_F(LayoutGLTest, TextWidgetFollowsItsLabel) {
     draw(t);
     EXPECT_EQ(t->getContentSize(), Size(180, 60));
     EXPECT_EQ(t->convertToWorldSpace({90, 30}), centre);
+}
+
+TEST_F(LayoutGLTest, PictureKeyframesSwapThePicture) {
+    auto desc = parseLayout(R"({ "root": { "kind": "node", "children": [
+        { "kind": "sprite", "name": "s", "picture": "pics/red.png",
+          "keyframes": { "picture": [ { "frame": 0, "value": "pics/red.png" },
+                                      { "frame": 10, "value": "pics/big.png" } ] } } ] },
+        "timeline": { "animations": [ { "name": "swap", "start": 0, "end": 12 } ] } })", "swap.csb");
+    ASSERT_TRUE(desc);
+    Node* root = LayoutLoader::createNode(desc);
+    scene_->addChild(root);
+    Timeline* t = Timeline::create(desc);
+    t->setPictureSetter([](Node* n, const PictureRef& p) { LayoutLoader::setPicture(n, p); });
+    root->runAction(t);
+    auto* s = dynamic_cast<Sprite*>(root->getChildByName("s"));
+    t->play("swap", false);
+    frames(9);
+    EXPECT_EQ(s->getContentSize(), Size(40, 20));
+    frames(1);
+    EXPECT_EQ(s->getContentSize(), Size(100, 100));
+    t->gotoFrameAndPause(3);
+    EXPECT_EQ(s->getContentSize(), Size(40, 20));
 }
 
 }  // namespace

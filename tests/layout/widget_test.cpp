@@ -248,4 +248,26 @@ TEST_F(ScrollViewTest, ChildrenScrolledOutOfTheViewTakeNoTouch) {
     EXPECT_EQ(rh.clicks, 1);
 }
 
+TEST_F(ScrollViewTest, DirectionDecidesWhichAxesFollowTheFinger) {
+    struct Case {
+        ScrollView::Direction direction;
+        Vec2 expected;
+    };
+    const Case cases[] = {{ScrollView::Direction::VERTICAL, {0, -500}},
+                          {ScrollView::Direction::HORIZONTAL, {-60, -600}},
+                          {ScrollView::Direction::BOTH, {-60, -500}},
+                          {ScrollView::Direction::NONE, {0, -600}}};
+    view->setInnerContainerSize({500, 900});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.direction));
+        view->setDirection(c.direction);
+        view->setContentOffset({0, -600});
+        touch(TouchPhase::Began, {250, 350});
+        touch(TouchPhase::Moved, {230, 380});
+        touch(TouchPhase::Moved, {190, 450});
+        touch(TouchPhase::Ended, {190, 450});
+        EXPECT_EQ(view->getContentOffset(), c.expected);
+    }
+}
+
 }  // namespace
