@@ -11,6 +11,7 @@
 #include "engine/event/event_dispatcher.h"
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/user_default.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
@@ -44,7 +45,10 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
         files.setContentRoot(options.contentDir);
         files.setSearchPaths({"studio/"});
     }
-    if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    if (!options.dataDir.empty()) {
+        files.setWritablePath(options.dataDir);
+        UserDefault::getInstance().reload();   // the settings of this data directory
+    }
 
     attributes_ = delegate.contextAttributes();
     const ContextAttributes& a = attributes_;
