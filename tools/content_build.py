@@ -12,7 +12,6 @@ that looks built. External programs get argument lists, never a shell line.
 """
 
 import base64
-import json
 import os
 import plistlib
 import shutil
@@ -27,9 +26,8 @@ import content_common as cc  # noqa: E402
 RATE = 44100
 
 
-def run(cmd, stdin=None, stdout=None):
-    proc = subprocess.run(cmd, input=stdin, stdout=stdout if stdout else subprocess.PIPE,
-                          stderr=subprocess.PIPE)
+def run(cmd, stdin=None):
+    proc = subprocess.run(cmd, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if proc.returncode != 0:
         raise RuntimeError("%s failed: %s" % (cmd[0], proc.stderr.decode("utf-8", "replace").strip()))
     return proc.stdout

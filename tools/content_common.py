@@ -16,7 +16,6 @@ import struct
 
 LAYOUT_FOLDER = "studio"
 IMAGE_EXTS = (".png", ".jpg")
-CONTENT_EXTS = (".png", ".jpg", ".mp3", ".csb", ".plist", ".ttf", ".fnt", ".ogg", ".wav")
 PLACEHOLDER = re.compile(r"\{\{\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\}")
 SKIPPED_FILES = {"README.md", ".gitkeep"}
 
