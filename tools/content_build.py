@@ -92,6 +92,9 @@ def build_sheet(job, tmp):
         pngs.append(png)
         sizes.append(cc.png_size(png))
     pos, (W, H) = pack_shelves(sizes, job["padding"], job["max_width"])
+    if H > job.get("max_height", 2048):
+        # phones are only sure to take textures up to 2048 on a side
+        raise ValueError("the sheet would be %dx%d; split it or make its frames smaller" % (W, H))
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">' % (W, H)]
     for png, (x, y), (w, h) in zip(pngs, pos, sizes):
         with open(png, "rb") as f:

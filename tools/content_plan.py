@@ -99,7 +99,8 @@ def scan_sheet(plan, fam, outputs, base, origin):
         frames.append({"frame": name, "source": template, "params": params})
     job = {"kind": "sheet", "frames": frames, "texture": sheet["texture"],
            "texture_out": os.path.join(plan.out_dir, sheet["texture"]),
-           "padding": sheet.get("padding", 2), "max_width": sheet.get("max_width", 2048)}
+           "padding": sheet.get("padding", 2), "max_width": sheet.get("max_width", 2048),
+           "max_height": sheet.get("max_height", 2048)}
     if sheet["texture"] in plan.jobs:
         plan.errors.append("%s: '%s' is already made by %s" % (origin, sheet["texture"], plan.jobs[sheet["texture"]][2]))
         return
