@@ -30,10 +30,10 @@ std::string FrameStats::summary() const {
         std::snprintf(line, sizeof line, fmt, what, s.min, s.median, s.max);
         out += line;
     };
-    row("update ms", update_, "stats: %-10s %8.3f %8.3f %8.3f\n");
-    row("draw ms", draw_, "stats: %-10s %8.3f %8.3f %8.3f\n");
-    row("draw calls", calls_, "stats: %-10s %8.0f %8.0f %8.0f\n");
-    row("quads", quads_, "stats: %-10s %8.0f %8.0f %8.0f\n");
+    row("update ms", update_, "stats: %-10s %9.4f %9.4f %9.4f\n");
+    row("draw ms", draw_, "stats: %-10s %9.4f %9.4f %9.4f\n");
+    row("draw calls", calls_, "stats: %-10s %9.0f %9.0f %9.0f\n");
+    row("quads", quads_, "stats: %-10s %9.0f %9.0f %9.0f\n");
     return out;
 }
 
