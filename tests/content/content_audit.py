@@ -38,8 +38,9 @@ import sys
 LAYOUT_FOLDER = "studio"
 CONTENT_EXTS = (".png", ".jpg", ".mp3", ".csb", ".plist", ".ttf", ".fnt", ".ogg", ".wav")
 SOURCE_EXTS = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl")
-# A C++ string literal (no raw strings in the game's sources), or a comment to skip.
-TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"((?:[^"\\\n]|\\.)*)"|\'(?:[^\'\\\n]|\\.)*\'', re.S)
+# A C++ string literal, or something to step over: a comment, a raw string (shader text and
+# the like; skipped so its quotes cannot throw the scan off), a character literal.
+TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|\bR"([^(\s"]*)\(.*?\)\1"|"((?:[^"\\\n]|\\.)*)"|\'(?:[^\'\\\n]|\\.)*\'', re.S)
 PICTURE_KEYS = ("picture", "bgPicture", "normal", "pressed", "disabled", "background",
                 "backgroundSelected", "cross", "backgroundDisabled", "crossDisabled")
 
@@ -80,9 +81,9 @@ def game_literals(game_dir):
             with open(path, encoding="utf-8", errors="replace") as fh:
                 text = fh.read()
             for m in TOKEN.finditer(text):
-                if m.group(1) is None:
+                if m.group(2) is None:
                     continue
-                lit = unescape(m.group(1))
+                lit = unescape(m.group(2))
                 if not lit.lower().endswith(CONTENT_EXTS) or "%" in lit:
                     continue
                 if lit.lower() in CONTENT_EXTS:        # a bare extension glued on at run time
