@@ -282,7 +282,8 @@ class AuditTest(unittest.TestCase):
         # exact case: the game's "sound/General" is not the built "sound/general"
         write(os.path.join(self.game, "more.cpp"), 'play("sound/General/tap.mp3");\n'
               # a raw string with a lone quote, and a quote character, must not hide the next name
-              'auto s = R"glsl(a "b)glsl"; char q = \'"\'; load("ui/raw.png");\n')
+              'auto s = R"glsl(a "b)glsl"; load("ui/raw.png");\n'
+              'char q = \'"\'; load("ui/quote.png");\n')
         self.layout["root"]["children"][0]["picture"] = "ui/bg_h.png"
         self.layout["root"]["children"].append({"kind": "sprite", "name": "logo",
                                                 "picture": {"frame": "logo.png", "sheet": "ui/home.plist"}})
@@ -294,9 +295,9 @@ class AuditTest(unittest.TestCase):
         for expected in ("'sound/General/tap.mp3' (named in game/more.cpp:1)",
                          "'ui/bg_h.png'", "'ui/home.plist'", "'PNG/cherry.png' (named in cat.txt:2)",
                          "no node 'btn_next'", "no animation 'out'", "'Missing.csb' is missing",
-                         "'ui/raw.png' (named in game/more.cpp:2)"):
+                         "'ui/raw.png' (named in game/more.cpp:2)", "'ui/quote.png' (named in game/more.cpp:3)"):
             self.assertIn(expected, text)
-        self.assertEqual(len(self.problems()), 8, text)
+        self.assertEqual(len(self.problems()), 9, text)
 
     def test_literals_joined_onto_a_folder_are_found_under_it(self):
         write(os.path.join(self.content, "PNG", "home", "bg.jpg"), "x")
