@@ -11,7 +11,8 @@ namespace apps {
 inline bool parseSize(const std::string& text, int& w, int& h) {
     int a = 0, b = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+        return false;
     if (a <= 0 || b <= 0 || a > 16384 || b > 16384) return false;
     w = a;
     h = b;

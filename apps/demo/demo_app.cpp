@@ -40,7 +40,8 @@ bool hits(Node* node, Touch* touch) {
 
 // A coloured box that acts on a tap: pressed when a touch begins on it (it darkens),
 // fires when that touch ends still on it.
-LayerColor* addButton(Node* parent, const std::string& name, Color4B colour, Vec2 centre, std::function<void()> onTap) {
+LayerColor* addButton(Node* parent, const std::string& name, Color4B colour, Vec2 centre,
+                      std::function<void()> onTap) {
     LayerColor* button = LayerColor::create(colour, 240, 96);
     button->setName(name);
     button->setIgnoreAnchorPointForPosition(false);
@@ -70,8 +71,12 @@ LayerColor* addButton(Node* parent, const std::string& name, Color4B colour, Vec
 
 }  // namespace
 
-DemoHomeLayer* DemoHomeLayer::create() { return make<DemoHomeLayer>(); }
-Scene* DemoHomeLayer::scene() { return sceneWith<DemoHomeLayer>(); }
+DemoHomeLayer* DemoHomeLayer::create() {
+    return make<DemoHomeLayer>();
+}
+Scene* DemoHomeLayer::scene() {
+    return sceneWith<DemoHomeLayer>();
+}
 
 bool DemoHomeLayer::init() {
     if (!Layer::init()) return false;
@@ -96,14 +101,17 @@ bool DemoHomeLayer::init() {
     auto* drag = EventListenerTouchOneByOne::create();
     drag->setSwallowTouches(true);
     drag->onTouchBegan = [block](Touch* t, Event*) { return hits(block, t); };
-    drag->onTouchMoved = [block](Touch* t, Event*) { block->setPosition(block->getPosition() + t->getDelta()); };
+    drag->onTouchMoved = [block](Touch* t, Event*) {
+        block->setPosition(block->getPosition() + t->getDelta());
+    };
     drag->onTouchEnded = [](Touch*, Event*) { AudioEngine::playEffect("bounce.mp3"); };
     block->getEventDispatcher()->addEventListenerWithSceneGraphPriority(drag, block);
     addChild(block, 2);
 
     addButton(this, "btn_play", {255, 160, 40, 255}, centre, [] {
         AudioEngine::playEffect("all button_sound.mp3");
-        Director::getInstance()->replaceScene(TransitionFade::create(0.5f, DemoSecondLayer::scene(), Color3B::WHITE));
+        Director::getInstance()->replaceScene(
+            TransitionFade::create(0.5f, DemoSecondLayer::scene(), Color3B::WHITE));
     });
 
     Label* note = Label::createWithTTF("back pressed", "", 32);
@@ -123,8 +131,12 @@ bool DemoHomeLayer::init() {
     return true;
 }
 
-DemoSecondLayer* DemoSecondLayer::create() { return make<DemoSecondLayer>(); }
-Scene* DemoSecondLayer::scene() { return sceneWith<DemoSecondLayer>(); }
+DemoSecondLayer* DemoSecondLayer::create() {
+    return make<DemoSecondLayer>();
+}
+Scene* DemoSecondLayer::scene() {
+    return sceneWith<DemoSecondLayer>();
+}
 
 bool DemoSecondLayer::init() {
     if (!Layer::init()) return false;
@@ -135,9 +147,11 @@ bool DemoSecondLayer::init() {
     grass->setName("background");
     addChild(grass, -1);
     auto goHome = [] {
-        Director::getInstance()->replaceScene(TransitionSlideInR::create(0.5f, DemoHomeLayer::scene()));
+        Director::getInstance()->replaceScene(
+            TransitionSlideInR::create(0.5f, DemoHomeLayer::scene()));
     };
-    addButton(this, "btn_back", {90, 90, 230, 255}, {o.x + size.width / 2, o.y + size.height / 2}, goHome);
+    addButton(this, "btn_back", {90, 90, 230, 255}, {o.x + size.width / 2, o.y + size.height / 2},
+              goHome);
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [goHome](KeyCode key, Event*) {
         if (key == KeyCode::BACK) goHome();
@@ -170,4 +184,3 @@ void DemoApplication::applicationWillEnterForeground() {
     Director::getInstance()->startAnimation();
     AudioEngine::resumeMusic();
 }
-

@@ -15,7 +15,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: glimmerpop-preview LAYOUT.csb -o OUT.png [--frame WxH] [--at FRAME | --anim NAME [--last]] [--names]\n"
+    "usage: glimmerpop-preview LAYOUT.csb -o OUT.png [--frame WxH] [--at FRAME | --anim NAME "
+    "[--last]] [--names]\n"
     "                          [--content DIR]\n"
     "       glimmerpop-preview --sheet FOLDER -o OUT.png [--content DIR]\n"
     "A layout is found through the content's search paths; a sheet folder is taken as given or\n"
@@ -38,16 +39,26 @@ int main(int argc, char** argv) {
         std::string a = args.take();
         bool ok = true;
         unsigned long long n = 0;
-        if (a == "-o") ok = args.value(a, out);
-        else if (a == "--frame") ok = args.value(a, v) && apps::parseSize(v, width, height);
-        else if (a == "--at") ok = args.value(a, v) && apps::parseCount(v, n) && (shot.frame = int(n), true);
-        else if (a == "--anim") ok = args.value(a, shot.animation);
-        else if (a == "--last") shot.lastFrame = true;
-        else if (a == "--names") shot.names = true;
-        else if (a == "--sheet") ok = args.value(a, sheet);
-        else if (a == "--content") ok = args.value(a, content);
-        else if (!a.empty() && a[0] != '-' && shot.file.empty()) shot.file = a;
-        else ok = false;
+        if (a == "-o")
+            ok = args.value(a, out);
+        else if (a == "--frame")
+            ok = args.value(a, v) && apps::parseSize(v, width, height);
+        else if (a == "--at")
+            ok = args.value(a, v) && apps::parseCount(v, n) && (shot.frame = int(n), true);
+        else if (a == "--anim")
+            ok = args.value(a, shot.animation);
+        else if (a == "--last")
+            shot.lastFrame = true;
+        else if (a == "--names")
+            shot.names = true;
+        else if (a == "--sheet")
+            ok = args.value(a, sheet);
+        else if (a == "--content")
+            ok = args.value(a, content);
+        else if (!a.empty() && a[0] != '-' && shot.file.empty())
+            shot.file = a;
+        else
+            ok = false;
         if (!ok) return usage();
     }
     if (out.empty() || (shot.file.empty() == sheet.empty())) return usage();
@@ -77,14 +88,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string folder = sheet;
-    if (!std::filesystem::is_directory(folder) && !root.empty()) folder = files.getContentRoot() + sheet;
+    if (!std::filesystem::is_directory(folder) && !root.empty())
+        folder = files.getContentRoot() + sheet;
     auto pictures = preview::findPictures(folder);
     if (pictures.empty()) {
         std::fprintf(stderr, "glimmerpop-preview: no pictures under %s\n", folder.c_str());
         return 1;
     }
     auto pages = preview::contactSheets(folder, pictures);
-    std::string stem = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0 ? out.substr(0, out.size() - 4) : out;
+    std::string stem = out.size() > 4 && out.compare(out.size() - 4, 4, ".png") == 0
+                           ? out.substr(0, out.size() - 4)
+                           : out;
     for (size_t i = 0; i < pages.size(); ++i) {
         std::string name = i == 0 ? out : stem + "-" + std::to_string(i + 1) + ".png";
         if (!pages[i].saveToFile(name)) return 1;

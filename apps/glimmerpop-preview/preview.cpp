@@ -58,7 +58,7 @@ Image renderLayout(const LayoutShot& shot) {
     Scene* scene = Scene::create();
     scene->addChild(root);
     director->runWithScene(scene);
-    director->mainLoop(0);   // enters the scene
+    director->mainLoop(0);  // enters the scene
 
     if (shot.frame >= 0 || !shot.animation.empty()) {
         Timeline* timeline = LayoutLoader::createTimeline(shot.file);
@@ -67,7 +67,8 @@ Image renderLayout(const LayoutShot& shot) {
         int frame = shot.frame;
         if (!shot.animation.empty()) {
             if (!timeline->isAnimationInfoExists(shot.animation)) {
-                logError("preview: %s has no animation \"%s\"", shot.file.c_str(), shot.animation.c_str());
+                logError("preview: %s has no animation \"%s\"", shot.file.c_str(),
+                         shot.animation.c_str());
                 director->purge();
                 return {};
             }
@@ -83,7 +84,8 @@ Image renderLayout(const LayoutShot& shot) {
         Node* overlay = Node::create();
         forEachNamed(root, [&](Node* n) {
             const Size& s = n->getContentSize();
-            if (Node* c = caption(n->getName(), n->convertToWorldSpace({s.width / 2, s.height / 2}), 14))
+            if (Node* c =
+                    caption(n->getName(), n->convertToWorldSpace({s.width / 2, s.height / 2}), 14))
                 overlay->addChild(c);
         });
         scene->addChild(overlay, 1 << 20);
@@ -105,19 +107,21 @@ std::vector<std::string> findPictures(const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<std::string> out;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-        if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") out.push_back(fs::relative(it->path(), folder).string());
+        if (ext == ".png" || ext == ".jpg" || ext == ".jpeg")
+            out.push_back(fs::relative(it->path(), folder).string());
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-std::vector<Image> contactSheets(const std::string& folder, const std::vector<std::string>& pictures, int cell,
-                                 int columns, int perPage) {
+std::vector<Image> contactSheets(const std::string& folder,
+                                 const std::vector<std::string>& pictures, int cell, int columns,
+                                 int perPage) {
     std::vector<Image> pages;
     const int label = 28;
     for (size_t first = 0; first < pictures.size(); first += size_t(perPage)) {
@@ -134,10 +138,13 @@ std::vector<Image> contactSheets(const std::string& folder, const std::vector<st
             const std::string& rel = pictures[first + i];
             Node* tile = Node::create();
             Image img;
-            Texture2D* tex = img.initWithImageFile(folder + "/" + rel) ? Texture2D::createWithImage(img, rel) : nullptr;
+            Texture2D* tex = img.initWithImageFile(folder + "/" + rel)
+                                 ? Texture2D::createWithImage(img, rel)
+                                 : nullptr;
             if (tex) {
                 Sprite* s = Sprite::createWithTexture(tex);
-                float fit = std::min(1.0f, float(cell - 8) / float(std::max(img.getWidth(), img.getHeight())));
+                float fit = std::min(
+                    1.0f, float(cell - 8) / float(std::max(img.getWidth(), img.getHeight())));
                 s->setScale(fit);
                 s->setPosition({cx, top - cell / 2.0f});
                 tile->addChild(s);

@@ -11,11 +11,11 @@
 namespace preview {
 
 struct LayoutShot {
-    std::string file;            // the layout, resolved through the search paths
-    int frame = -1;              // timeline frame; -1: the file as built
-    std::string animation;       // a named animation ...
-    bool lastFrame = false;      // ... at its last frame instead of its first
-    bool names = false;          // write each named node's name at its centre
+    std::string file;        // the layout, resolved through the search paths
+    int frame = -1;          // timeline frame; -1: the file as built
+    std::string animation;   // a named animation ...
+    bool lastFrame = false;  // ... at its last frame instead of its first
+    bool names = false;      // write each named node's name at its centre
 };
 
 // The layout drawn over the whole frame; an empty image (and one log line) when the file
@@ -26,7 +26,8 @@ engine::Image renderLayout(const LayoutShot& shot);
 std::vector<std::string> findPictures(const std::string& folder);
 // Pages of at most `perPage` pictures: each cell a thumbnail fitted into `cell` pixels with
 // its path written below. Pictures that cannot be read show as a red cross.
-std::vector<engine::Image> contactSheets(const std::string& folder, const std::vector<std::string>& pictures,
-                                         int cell = 160, int columns = 6, int perPage = 48);
+std::vector<engine::Image> contactSheets(const std::string& folder,
+                                         const std::vector<std::string>& pictures, int cell = 160,
+                                         int columns = 6, int perPage = 48);
 
 }  // namespace preview

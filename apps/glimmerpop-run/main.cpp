@@ -20,8 +20,10 @@
 namespace {
 
 const char* kUsage =
-    "usage: glimmerpop-run [--frame WxH] [--data-dir DIR] [--keep-data] [--seed N] [--script FILE]\n"
-    "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] [--content DIR]\n";
+    "usage: glimmerpop-run [--frame WxH] [--data-dir DIR] [--keep-data] [--seed N] [--script "
+    "FILE]\n"
+    "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] "
+    "[--content DIR]\n";
 
 struct Options {
     int width = 1136, height = 640;
@@ -85,7 +87,8 @@ int run(const Options& o) {
         text << in.rdbuf();
         engine::ScriptError error;
         if (!engine::parseScript(text.str(), commands, error)) {
-            std::fprintf(stderr, "%s:%d: %s\n", o.script.c_str(), error.line, error.message.c_str());
+            std::fprintf(stderr, "%s:%d: %s\n", o.script.c_str(), error.line,
+                         error.message.c_str());
             return 2;
         }
     }
@@ -93,7 +96,8 @@ int run(const Options& o) {
     TempDir temp;
     std::string dataDir = o.dataDir;
     if (dataDir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "glimmerpop-run-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "glimmerpop-run-XXXXXX").string();
         if (!mkdtemp(pattern.data())) {
             std::perror("glimmerpop-run: temporary data directory");
             return 1;
@@ -110,7 +114,8 @@ int run(const Options& o) {
     ho.renderEvery = int(o.renderEvery);
     ho.files.contentDir = engine::findContentDir(o.content);
     ho.files.dataDir = dataDir;
-    if (ho.files.contentDir.empty()) std::fprintf(stderr, "glimmerpop-run: no content folder found; use --content DIR\n");
+    if (ho.files.contentDir.empty())
+        std::fprintf(stderr, "glimmerpop-run: no content folder found; use --content DIR\n");
     engine::HeadlessHost host(ho);
     auto delegate = createApplicationDelegate();
     if (!delegate || !host.launch(*delegate)) return 1;
@@ -129,7 +134,7 @@ int run(const Options& o) {
         std::printf("%s\n", report.summary().c_str());
         if (report.stuck) status = 1;
     }
-    if (o.script.empty() && o.monkey == 0) host.advance(60);   // a start-up check: one second
+    if (o.script.empty() && o.monkey == 0) host.advance(60);  // a start-up check: one second
     if (o.stats) std::printf("%s", host.host().stats().summary().c_str());
     std::fflush(stdout);
     return status;

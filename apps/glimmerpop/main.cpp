@@ -10,7 +10,8 @@
 
 namespace {
 
-const char* kUsage = "usage: glimmerpop [--size WxH] [--fullscreen] [--data-dir DIR] [--content DIR]\n";
+const char* kUsage =
+    "usage: glimmerpop [--size WxH] [--fullscreen] [--data-dir DIR] [--content DIR]\n";
 
 // $XDG_DATA_HOME/glimmerpop, else ~/.local/share/glimmerpop.
 std::string defaultDataDir() {
@@ -30,11 +31,16 @@ int main(int argc, char** argv) {
     while (args.more()) {
         std::string a = args.take();
         bool ok = true;
-        if (a == "--size") ok = args.value(a, v) && apps::parseSize(v, o.width, o.height);
-        else if (a == "--fullscreen") o.fullscreen = true;
-        else if (a == "--data-dir") ok = args.value(a, o.files.dataDir);
-        else if (a == "--content") ok = args.value(a, content);
-        else ok = false;
+        if (a == "--size")
+            ok = args.value(a, v) && apps::parseSize(v, o.width, o.height);
+        else if (a == "--fullscreen")
+            o.fullscreen = true;
+        else if (a == "--data-dir")
+            ok = args.value(a, o.files.dataDir);
+        else if (a == "--content")
+            ok = args.value(a, content);
+        else
+            ok = false;
         if (!ok) {
             std::fputs(kUsage, stderr);
             return 2;
@@ -42,7 +48,8 @@ int main(int argc, char** argv) {
     }
     if (o.files.dataDir.empty()) o.files.dataDir = defaultDataDir();
     o.files.contentDir = engine::findContentDir(content);
-    if (o.files.contentDir.empty()) std::fprintf(stderr, "glimmerpop: no content folder found; use --content DIR\n");
+    if (o.files.contentDir.empty())
+        std::fprintf(stderr, "glimmerpop: no content folder found; use --content DIR\n");
     auto delegate = createApplicationDelegate();
     if (!delegate) return 1;
     return engine::runWindowHost(*delegate, o);

@@ -26,8 +26,8 @@ public:
     // Called once, before the first frame. Usually makes the view (View::ensure), sets the
     // frame interval and design size, and runs the first scene.
     virtual bool applicationDidFinishLaunching() = 0;
-    virtual void applicationDidEnterBackground() = 0;    // window hidden or focus lost
-    virtual void applicationWillEnterForeground() = 0;   // back in front
+    virtual void applicationDidEnterBackground() = 0;   // window hidden or focus lost
+    virtual void applicationWillEnterForeground() = 0;  // back in front
 };
 
 }  // namespace engine

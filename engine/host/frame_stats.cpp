@@ -22,8 +22,9 @@ FrameStats::Spread FrameStats::spread(std::vector<double> v) {
 std::string FrameStats::summary() const {
     std::string out;
     char line[160];
-    std::snprintf(line, sizeof line, "stats: %zu frames, %zu drawn (min / median / max per frame)\n",
-                  frames(), drawnFrames());
+    std::snprintf(line, sizeof line,
+                  "stats: %zu frames, %zu drawn (min / median / max per frame)\n", frames(),
+                  drawnFrames());
     out += line;
     auto row = [&](const char* what, const std::vector<double>& v, const char* fmt) {
         Spread s = spread(v);

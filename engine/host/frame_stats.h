@@ -19,7 +19,7 @@ public:
     struct Spread {
         double min = 0, median = 0, max = 0;
     };
-    static Spread spread(std::vector<double> values);   // all 0 for no values
+    static Spread spread(std::vector<double> values);  // all 0 for no values
 
 private:
     std::vector<double> update_, draw_, calls_, quads_;

@@ -25,7 +25,7 @@ HeadlessHost::~HeadlessHost() = default;
 
 bool HeadlessHost::launch(ApplicationDelegate& delegate) {
     if (!host_.launch(delegate, options_.files)) return false;
-    advance(1);   // the first frame puts the first scene on screen
+    advance(1);  // the first frame puts the first scene on screen
     return true;
 }
 
@@ -63,6 +63,8 @@ void HeadlessHost::back() {
     d->dispatchKeyReleased(KeyCode::BACK);
 }
 
-bool HeadlessHost::screenshot(const std::string& path) { return host_.screenshot(path); }
+bool HeadlessHost::screenshot(const std::string& path) {
+    return host_.screenshot(path);
+}
 
 }  // namespace engine

@@ -23,8 +23,8 @@ public:
 
     struct Options {
         HostOptions files;
-        int width = 1136, height = 640;    // frame in pixels
-        int renderEvery = 0;               // 0: draw only when asked
+        int width = 1136, height = 640;  // frame in pixels
+        int renderEvery = 0;             // 0: draw only when asked
     };
 
     explicit HeadlessHost(const Options& options);
@@ -35,7 +35,7 @@ public:
     void advance(int frames = 1);
     // Called after every frame (the monkey watches the touch switch with it).
     void setFrameObserver(std::function<void()> observer) { observer_ = std::move(observer); }
-    double time() const { return frames_ * double(kFrameTime); }   // virtual seconds since launch
+    double time() const { return frames_ * double(kFrameTime); }  // virtual seconds since launch
     unsigned frames() const { return frames_; }
 
     // One finger, id 0, in world points; a second down lifts the first finger first.
@@ -44,9 +44,9 @@ public:
     void touchUp();
     bool fingerDown() const { return fingerDown_; }
     Vec2 fingerAt() const { return finger_; }
-    void back();                                   // the back key, released
+    void back();  // the back key, released
 
-    bool screenshot(const std::string& path);      // draws now; PNG
+    bool screenshot(const std::string& path);  // draws now; PNG
     bool hasGL() const { return host_.renderer() != nullptr; }
     RecordingBackend& audio() const { return *audio_; }
     Host& host() { return host_; }
@@ -54,7 +54,7 @@ public:
 private:
     Options options_;
     Host host_;
-    RecordingBackend* audio_ = nullptr;   // owned by the audio engine
+    RecordingBackend* audio_ = nullptr;  // owned by the audio engine
     std::function<void()> observer_;
     unsigned frames_ = 0;
     bool fingerDown_ = false;

@@ -47,14 +47,16 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
     }
     if (!options.dataDir.empty()) {
         files.setWritablePath(options.dataDir);
-        UserDefault::getInstance().reload();   // the settings of this data directory
+        UserDefault::getInstance().reload();  // the settings of this data directory
     }
 
     attributes_ = delegate.contextAttributes();
     const ContextAttributes& a = attributes_;
     if (a.red > 8 || a.green > 8 || a.blue > 8 || a.alpha > 8 || a.depth > 24 || a.stencil > 8)
-        logWarn("host: asked for RGBA %d%d%d%d depth %d stencil %d; the frame has RGBA 8888, depth 24, stencil 8",
-                a.red, a.green, a.blue, a.alpha, a.depth, a.stencil);
+        logWarn(
+            "host: asked for RGBA %d%d%d%d depth %d stencil %d; the frame has RGBA 8888, depth 24, "
+            "stencil 8",
+            a.red, a.green, a.blue, a.alpha, a.depth, a.stencil);
     View::setFactory([this](const std::string& name) { return makeView(name); });
 
     Director* director = Director::getInstance();

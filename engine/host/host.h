@@ -21,18 +21,19 @@ class GLContext;
 class Renderer;
 
 struct HostOptions {
-    std::string contentDir;                // "" = leave FileUtils' content root alone
-    std::string dataDir;                   // "" = leave the writable directory alone
-    std::string viewName = "glimmerpop";   // when the delegate makes no view itself
+    std::string contentDir;               // "" = leave FileUtils' content root alone
+    std::string dataDir;                  // "" = leave the writable directory alone
+    std::string viewName = "glimmerpop";  // when the delegate makes no view itself
 };
 
 class Host {
 public:
     // Makes the GL context for a view name; null (and `error`) when there is none.
-    using ContextMaker = std::function<std::unique_ptr<GLContext>(const std::string& name, std::string* error)>;
+    using ContextMaker =
+        std::function<std::unique_ptr<GLContext>(const std::string& name, std::string* error)>;
 
     explicit Host(ContextMaker maker);
-    ~Host();   // ends the director's scenes, the audio engine and the GL context
+    ~Host();  // ends the director's scenes, the audio engine and the GL context
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
@@ -43,11 +44,11 @@ public:
 
     // One frame of `dt` seconds; drawn when `draw` and there is a renderer.
     void frame(float dt, bool draw);
-    bool drawNow();                                // draws the running scene at once
-    bool screenshot(const std::string& path);      // draws, then saves the frame as PNG
-    void setFrameSize(int width, int height);      // pixels; the director follows
+    bool drawNow();                            // draws the running scene at once
+    bool screenshot(const std::string& path);  // draws, then saves the frame as PNG
+    void setFrameSize(int width, int height);  // pixels; the director follows
 
-    void enterBackground();                        // cancels touches, tells the delegate
+    void enterBackground();  // cancels touches, tells the delegate
     void enterForeground();
     bool inBackground() const { return background_; }
 

@@ -25,14 +25,18 @@ Scene* unwrap(Scene* scene) {
 
 }  // namespace
 
-void setScreenNameResolver(ScreenNameResolver r) { resolver() = std::move(r); }
+void setScreenNameResolver(ScreenNameResolver r) {
+    resolver() = std::move(r);
+}
 
 std::string screenNameOf(Scene* scene) {
     if (!scene || dynamic_cast<TransitionScene*>(scene)) return "";
     return resolver() ? resolver()(scene) : frontLayerClassName(scene);
 }
 
-Scene* activeScene() { return unwrap(Director::getInstance()->getRunningScene()); }
+Scene* activeScene() {
+    return unwrap(Director::getInstance()->getRunningScene());
+}
 
 std::string classNameOf(const Node* node) {
     if (!node) return "";
@@ -46,7 +50,7 @@ std::string classNameOf(const Node* node) {
 
 std::string frontLayerClassName(Scene* scene) {
     if (!scene) return "";
-    const auto& children = scene->getChildren();   // drawing order: the last is in front
+    const auto& children = scene->getChildren();  // drawing order: the last is in front
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (dynamic_cast<Layer*>(*it)) return classNameOf(*it);
     }

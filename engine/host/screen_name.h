@@ -12,7 +12,7 @@ class Node;
 class Scene;
 
 using ScreenNameResolver = std::function<std::string(Scene*)>;
-void setScreenNameResolver(ScreenNameResolver resolver);    // empty: back to the default
+void setScreenNameResolver(ScreenNameResolver resolver);  // empty: back to the default
 // The screen of `scene` ("" for null, a scene without a screen, or a transition still
 // running: a screen counts once it has arrived).
 std::string screenNameOf(Scene* scene);

@@ -92,7 +92,8 @@ std::string parseLine(const std::string& text, ScriptCommand& cmd) {
             double v = 0;
             if (!parseNumber(word, v)) return "\"" + word + "\" is not a number; " + usage;
             if (*a != 'n' && v < 0) return "\"" + word + "\" must not be negative; " + usage;
-            if ((*a == 'i' || *a == 'u') && v != std::floor(v)) return "\"" + word + "\" is not a whole number; " + usage;
+            if ((*a == 'i' || *a == 'u') && v != std::floor(v))
+                return "\"" + word + "\" is not a whole number; " + usage;
             cmd.numbers.push_back(v);
         }
     }
@@ -120,7 +121,8 @@ bool parseScript(const std::string& source, std::vector<ScriptCommand>& out, Scr
         // A '#' starts a comment, except inside a PATH (sound and file names may hold one
         // only after a blank-free start, so a comment needs a blank or the line start before it).
         size_t hash = raw.find('#');
-        while (hash != std::string::npos && hash > 0 && raw[hash - 1] != ' ' && raw[hash - 1] != '\t')
+        while (hash != std::string::npos && hash > 0 && raw[hash - 1] != ' ' &&
+               raw[hash - 1] != '\t')
             hash = raw.find('#', hash + 1);
         std::string text = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
         if (text.empty()) continue;

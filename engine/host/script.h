@@ -9,10 +9,31 @@
 namespace engine {
 
 enum class ScriptOp {
-    Wait, Tap, Down, Move, Up, Drag, Glide, Circle, Rub, Back,
-    TapNode, DownNode, GlideNode, DragNode, DragNodeTo, CircleNode, RubNode,
-    UntilScreen, ExpectScreen, ExpectNode, ExpectFile, ExpectSound, ExpectNoSound,
-    Screenshot, Seed,
+    Wait,
+    Tap,
+    Down,
+    Move,
+    Up,
+    Drag,
+    Glide,
+    Circle,
+    Rub,
+    Back,
+    TapNode,
+    DownNode,
+    GlideNode,
+    DragNode,
+    DragNodeTo,
+    CircleNode,
+    RubNode,
+    UntilScreen,
+    ExpectScreen,
+    ExpectNode,
+    ExpectFile,
+    ExpectSound,
+    ExpectNoSound,
+    Screenshot,
+    Seed,
 };
 
 struct ScriptCommand {

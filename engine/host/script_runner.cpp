@@ -19,14 +19,19 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530717959f;
 
-int framesFor(float seconds) { return std::max(1, int(std::lround(seconds * 60.0f))); }
+int framesFor(float seconds) {
+    return std::max(1, int(std::lround(seconds * 60.0f)));
+}
 
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string currentScreen() {
     Scene* running = Director::getInstance()->getRunningScene();
     std::string name = screenNameOf(running);
-    if (name.empty() && running && Director::getInstance()->isTransitionRunning()) return "(in a transition)";
+    if (name.empty() && running && Director::getInstance()->isTransitionRunning())
+        return "(in a transition)";
     return name.empty() ? "(none)" : name;
 }
 
@@ -51,9 +56,13 @@ bool isShown(const Node* node) {
 ScriptRunner::ScriptRunner(HeadlessHost& host, std::string scriptName, std::string screenshotDir)
     : host_(host), scriptName_(std::move(scriptName)), screenshotDir_(std::move(screenshotDir)) {}
 
-void ScriptRunner::frames(int n) { host_.advance(n); }
+void ScriptRunner::frames(int n) {
+    host_.advance(n);
+}
 
-void ScriptRunner::wait(float seconds) { frames(int(std::lround(std::max(0.0f, seconds) * 60.0f))); }
+void ScriptRunner::wait(float seconds) {
+    frames(int(std::lround(std::max(0.0f, seconds) * 60.0f)));
+}
 
 void ScriptRunner::tap(float x, float y) {
     host_.touchDown({x, y});
@@ -109,7 +118,8 @@ void ScriptRunner::back() {
     frames(1);
 }
 
-std::string ScriptRunner::nodePoint(const std::string& name, bool mustBeVisible, float& x, float& y) {
+std::string ScriptRunner::nodePoint(const std::string& name, bool mustBeVisible, float& x,
+                                    float& y) {
     Node* node = findNodeByName(activeScene(), name);
     if (!node) return "no node " + quoted(name) + " on screen " + currentScreen();
     if (mustBeVisible && !isShown(node)) return "node " + quoted(name) + " is hidden";
@@ -131,7 +141,8 @@ std::string ScriptRunner::expectSound(const std::string& path, bool wanted) cons
         played = played || r.played;
     }
     if (wanted && !played)
-        return asked ? quoted(path) + " was asked for but could not be played" : quoted(path) + " was not played";
+        return asked ? quoted(path) + " was asked for but could not be played"
+                     : quoted(path) + " was not played";
     if (!wanted && played) return quoted(path) + " was played";
     return "";
 }
@@ -142,9 +153,15 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
     float x = 0, y = 0, x2 = 0, y2 = 0;
     std::string problem;
     switch (c.op) {
-        case ScriptOp::Wait: wait(f(0)); break;
-        case ScriptOp::Tap: tap(f(0), f(1)); break;
-        case ScriptOp::Down: host_.touchDown({f(0), f(1)}); break;
+        case ScriptOp::Wait:
+            wait(f(0));
+            break;
+        case ScriptOp::Tap:
+            tap(f(0), f(1));
+            break;
+        case ScriptOp::Down:
+            host_.touchDown({f(0), f(1)});
+            break;
         case ScriptOp::Move:
             if (!host_.fingerDown()) return "no finger is down";
             host_.touchMove({f(0), f(1)});
@@ -153,14 +170,22 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             if (!host_.fingerDown()) return "no finger is down";
             host_.touchUp();
             break;
-        case ScriptOp::Drag: drag(f(0), f(1), f(2), f(3), f(4)); break;
+        case ScriptOp::Drag:
+            drag(f(0), f(1), f(2), f(3), f(4));
+            break;
         case ScriptOp::Glide:
             if (!host_.fingerDown()) return "no finger is down";
             glide(f(0), f(1), f(2));
             break;
-        case ScriptOp::Circle: circle(f(0), f(1), f(2), f(3), f(4)); break;
-        case ScriptOp::Rub: rub(f(0), f(1), f(2), int(n[3])); break;
-        case ScriptOp::Back: back(); break;
+        case ScriptOp::Circle:
+            circle(f(0), f(1), f(2), f(3), f(4));
+            break;
+        case ScriptOp::Rub:
+            rub(f(0), f(1), f(2), int(n[3]));
+            break;
+        case ScriptOp::Back:
+            back();
+            break;
         case ScriptOp::TapNode:
             if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
             tap(x, y);
@@ -184,18 +209,21 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             drag(x, y, x2, y2, f(0));
             break;
         case ScriptOp::CircleNode:
-            if (!(problem = nodePoint(c.words[0], !host_.fingerDown(), x, y)).empty()) return problem;
+            if (!(problem = nodePoint(c.words[0], !host_.fingerDown(), x, y)).empty())
+                return problem;
             circle(x, y, f(0), f(1), f(2));
             break;
         case ScriptOp::RubNode:
-            if (!(problem = nodePoint(c.words[0], !host_.fingerDown(), x, y)).empty()) return problem;
+            if (!(problem = nodePoint(c.words[0], !host_.fingerDown(), x, y)).empty())
+                return problem;
             rub(x, y, f(0), int(n[1]));
             break;
         case ScriptOp::UntilScreen: {
             double end = host_.time() + n[0];
             while (screenNameOf(Director::getInstance()->getRunningScene()) != c.words[0]) {
                 if (host_.time() >= end - 1e-9 || Director::getInstance()->isEnded())
-                    return "the screen is " + currentScreen() + " after " + std::to_string(n[0]).substr(0, 6) + " s";
+                    return "the screen is " + currentScreen() + " after " +
+                           std::to_string(n[0]).substr(0, 6) + " s";
                 frames(1);
             }
             break;
@@ -212,19 +240,26 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
         }
         case ScriptOp::ExpectFile: {
             std::string path = FileUtils::getInstance().getWritablePath() + c.rest;
-            if (!std::filesystem::is_regular_file(path)) return "no file " + quoted(c.rest) + " in the writable directory";
+            if (!std::filesystem::is_regular_file(path))
+                return "no file " + quoted(c.rest) + " in the writable directory";
             break;
         }
-        case ScriptOp::ExpectSound: return expectSound(c.rest, true);
-        case ScriptOp::ExpectNoSound: return expectSound(c.rest, false);
+        case ScriptOp::ExpectSound:
+            return expectSound(c.rest, true);
+        case ScriptOp::ExpectNoSound:
+            return expectSound(c.rest, false);
         case ScriptOp::Screenshot: {
-            std::filesystem::path p = std::filesystem::path(c.rest).is_absolute() || screenshotDir_.empty()
-                                          ? std::filesystem::path(c.rest)
-                                          : std::filesystem::path(screenshotDir_) / c.rest;
-            if (!host_.screenshot(p.string())) return "cannot write the screenshot " + quoted(p.string());
+            std::filesystem::path p =
+                std::filesystem::path(c.rest).is_absolute() || screenshotDir_.empty()
+                    ? std::filesystem::path(c.rest)
+                    : std::filesystem::path(screenshotDir_) / c.rest;
+            if (!host_.screenshot(p.string()))
+                return "cannot write the screenshot " + quoted(p.string());
             break;
         }
-        case ScriptOp::Seed: Random::instance().seed(uint64_t(n[0])); break;
+        case ScriptOp::Seed:
+            Random::instance().seed(uint64_t(n[0]));
+            break;
     }
     return "";
 }
@@ -246,8 +281,9 @@ RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
 
 std::string MonkeyReport::summary() const {
     std::ostringstream out;
-    out << "monkey: " << events << " events (" << taps << " taps, " << drags << " drags, " << circles
-        << " circles, " << backs << " backs, " << waits << " waits) in " << seconds << " s; screens visited:";
+    out << "monkey: " << events << " events (" << taps << " taps, " << drags << " drags, "
+        << circles << " circles, " << backs << " backs, " << waits << " waits) in " << seconds
+        << " s; screens visited:";
     for (const auto& s : screens) out << " " << s;
     if (ended) out << "; the program ended itself";
     if (stuck) out << "; touch input stayed off too long";
@@ -257,15 +293,20 @@ std::string MonkeyReport::summary() const {
 MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxOffSeconds) {
     MonkeyReport report;
     ScriptRunner gestures(host, "monkey", "");
-    std::mt19937_64 gen(seed ^ 0x6D6F6E6B6579ULL);   // its own stream: the game's randomness stays untouched
-    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+    std::mt19937_64 gen(
+        seed ^ 0x6D6F6E6B6579ULL);  // its own stream: the game's randomness stays untouched
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(gen);
+    };
     Director* director = Director::getInstance();
     double start = host.time();
     double offSince = -1;
     bool stuck = false;
     host.setFrameObserver([&] {
-        if (director->getEventDispatcher()->isEnabled()) offSince = -1;
-        else if (offSince < 0) offSince = host.time();
+        if (director->getEventDispatcher()->isEnabled())
+            offSince = -1;
+        else if (offSince < 0)
+            offSince = host.time();
         if (offSince >= 0 && host.time() - offSince > maxOffSeconds) stuck = true;
     });
     for (int i = 0; i < count && !stuck; ++i) {

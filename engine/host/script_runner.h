@@ -17,8 +17,8 @@ class Node;
 class Scene;
 
 struct RunResult {
-    int status = 0;          // 0 passed, 1 failed
-    std::string message;     // the failure line, "" when passed
+    int status = 0;       // 0 passed, 1 failed
+    std::string message;  // the failure line, "" when passed
 };
 
 class ScriptRunner {
@@ -38,7 +38,7 @@ public:
     void back();
 
 private:
-    std::string step(const ScriptCommand& c);   // "" or what was seen instead
+    std::string step(const ScriptCommand& c);  // "" or what was seen instead
     std::string nodePoint(const std::string& name, bool mustBeVisible, float& x, float& y);
     std::string expectSound(const std::string& path, bool wanted) const;
     void frames(int n);
@@ -46,7 +46,7 @@ private:
     HeadlessHost& host_;
     std::string scriptName_;
     std::string screenshotDir_;
-    size_t soundStart_ = 0;   // records before the script began
+    size_t soundStart_ = 0;  // records before the script began
 };
 
 // The first node named `name` under `root`, pre-order from `root` itself; null when none.
@@ -55,7 +55,7 @@ Node* findNodeByName(Node* root, const std::string& name);
 bool isShown(const Node* node);
 
 struct MonkeyReport {
-    int events = 0;                 // sent
+    int events = 0;  // sent
     int taps = 0, drags = 0, circles = 0, backs = 0, waits = 0;
     double seconds = 0;             // virtual time taken
     std::set<std::string> screens;  // screens seen after each event

@@ -18,7 +18,9 @@ std::function<bool(const std::string&)>& theFactory() {
 
 }  // namespace
 
-View* View::get() { return theView().get(); }
+View* View::get() {
+    return theView().get();
+}
 
 View* View::ensure(const std::string& name) {
     if (theView()) return theView().get();
@@ -30,9 +32,13 @@ View* View::ensure(const std::string& name) {
     return theView().get();
 }
 
-Size View::getFrameSize() const { return frameSize_ ? frameSize_() : Size{}; }
+Size View::getFrameSize() const {
+    return frameSize_ ? frameSize_() : Size{};
+}
 
-void View::setFactory(std::function<bool(const std::string&)> factory) { theFactory() = std::move(factory); }
+void View::setFactory(std::function<bool(const std::string&)> factory) {
+    theFactory() = std::move(factory);
+}
 
 View* View::install(const std::string& name, std::function<Size()> frameSize) {
     theView() = std::unique_ptr<View>(new View());

@@ -19,8 +19,8 @@ public:
     static View* ensure(const std::string& name);
 
     const std::string& getName() const { return name_; }
-    Size getFrameSize() const;                              // pixels
-    void setClearColor(const Color4F& colour) { clearColour_ = colour; }   // default opaque black
+    Size getFrameSize() const;                                            // pixels
+    void setClearColor(const Color4F& colour) { clearColour_ = colour; }  // default opaque black
     const Color4F& getClearColor() const { return clearColour_; }
     // Frame-rate display: the desktop host shows frames per second in the window title.
     void setDisplayStats(bool on) { displayStats_ = on; }
@@ -31,7 +31,7 @@ public:
     static void setFactory(std::function<bool(const std::string& name)> factory);
     // Called by the factory once its context exists; `frameSize` reports the pixels.
     static View* install(const std::string& name, std::function<Size()> frameSize);
-    static void reset();                                    // forgets the view (host shutdown)
+    static void reset();  // forgets the view (host shutdown)
 
 private:
     std::string name_;

@@ -39,9 +39,11 @@ private:
 class WindowLoop {
 public:
     WindowLoop(ApplicationDelegate& delegate, const WindowHostOptions& options)
-        : delegate_(delegate), options_(options),
+        : delegate_(delegate),
+          options_(options),
           host_([this](const std::string& name, std::string* error) {
-              auto ctx = WindowContext::create(name, options_.width, options_.height, options_.fullscreen, error);
+              auto ctx = WindowContext::create(name, options_.width, options_.height,
+                                               options_.fullscreen, error);
               if (ctx) {
                   ctx->setVsync(true);
                   window_ = static_cast<SDL_Window*>(ctx->getSDLWindow());
@@ -75,7 +77,8 @@ public:
             SDL_Event e;
             while (SDL_PollEvent(&e)) handle(e);
             if (quit_) break;
-            float dt = std::min(kMaxFrameTime, std::chrono::duration<float>(frameStart - last).count());
+            float dt =
+                std::min(kMaxFrameTime, std::chrono::duration<float>(frameStart - last).count());
             last = frameStart;
             host_.frame(dt, !host_.inBackground());
             if (firstFrame) {
@@ -87,7 +90,8 @@ public:
             if (View* view = View::get(); view && view->isDisplayStats()) {
                 double span = std::chrono::duration<double>(clock::now() - statsFrom).count();
                 if (span >= 1.0) {
-                    std::string title = title_ + " - " + std::to_string(int(statsFrames / span + 0.5)) + " fps";
+                    std::string title =
+                        title_ + " - " + std::to_string(int(statsFrames / span + 0.5)) + " fps";
                     SDL_SetWindowTitle(window_, title.c_str());
                     statsFrom = clock::now();
                     statsFrames = 0;
@@ -115,7 +119,8 @@ private:
         int ww = 1, wh = 1, pw = 1, ph = 1;
         SDL_GetWindowSize(window_, &ww, &wh);
         SDL_GL_GetDrawableSize(window_, &pw, &ph);
-        return Director::getInstance()->convertFrameToWorld({wx * pw / float(ww), wy * ph / float(wh)});
+        return Director::getInstance()->convertFrameToWorld(
+            {wx * pw / float(ww), wy * ph / float(wh)});
     }
     Vec2 fingerToWorld(float nx, float ny) const {
         int pw = 1, ph = 1;
@@ -126,10 +131,14 @@ private:
     void handle(const SDL_Event& e) {
         EventDispatcher* d = Director::getInstance()->getEventDispatcher();
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: quit_ = true; break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quit_ = true;
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
                     case SDL_WINDOWEVENT_HIDDEN:
@@ -137,25 +146,33 @@ private:
                         host_.enterBackground();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: host_.enterForeground(); break;
-                    case SDL_WINDOWEVENT_SIZE_CHANGED: resized(); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        host_.enterForeground();
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        resized();
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
                     mouseDown_ = true;
-                    d->dispatchTouch(TouchPhase::Began, kMouseTouchId, toWorld(float(e.button.x), float(e.button.y)));
+                    d->dispatchTouch(TouchPhase::Began, kMouseTouchId,
+                                     toWorld(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown_ && e.motion.which != SDL_TOUCH_MOUSEID)
-                    d->dispatchTouch(TouchPhase::Moved, kMouseTouchId, toWorld(float(e.motion.x), float(e.motion.y)));
+                    d->dispatchTouch(TouchPhase::Moved, kMouseTouchId,
+                                     toWorld(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                     mouseDown_ = false;
-                    d->dispatchTouch(TouchPhase::Ended, kMouseTouchId, toWorld(float(e.button.x), float(e.button.y)));
+                    d->dispatchTouch(TouchPhase::Ended, kMouseTouchId,
+                                     toWorld(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_FINGERDOWN:
@@ -164,11 +181,13 @@ private:
                 break;
             case SDL_FINGERMOTION:
                 if (int id = fingers_.find(e.tfinger.fingerId); id >= 0)
-                    d->dispatchTouch(TouchPhase::Moved, id, fingerToWorld(e.tfinger.x, e.tfinger.y));
+                    d->dispatchTouch(TouchPhase::Moved, id,
+                                     fingerToWorld(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (int id = fingers_.find(e.tfinger.fingerId); id >= 0) {
-                    d->dispatchTouch(TouchPhase::Ended, id, fingerToWorld(e.tfinger.x, e.tfinger.y));
+                    d->dispatchTouch(TouchPhase::Ended, id,
+                                     fingerToWorld(e.tfinger.x, e.tfinger.y));
                     fingers_.end(e.tfinger.fingerId);
                 }
                 break;
@@ -178,7 +197,8 @@ private:
             case SDL_KEYUP:
                 if (isBack(e.key.keysym.sym)) d->dispatchKeyReleased(KeyCode::BACK);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 

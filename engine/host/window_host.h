@@ -15,7 +15,7 @@ namespace engine {
 
 struct WindowHostOptions {
     HostOptions files;
-    int width = 1136, height = 640;   // window size (the drawable may be larger on HiDPI)
+    int width = 1136, height = 640;  // window size (the drawable may be larger on HiDPI)
     bool fullscreen = false;
 };
 

@@ -1,18 +1,21 @@
 // The desktop program under a virtual X server: it shows a frame of the demo and ends on a
 // window close sent the way a window manager sends it.
 
-#include <gtest/gtest.h>
-
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "../host/wav_fixture.h"
 #include "process.h"
+
+// Xlib last: its macros (None, Status, Bool) would break the headers above.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+// clang-format on
 
 namespace fs = std::filesystem;
 
@@ -51,17 +54,20 @@ protected:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         hosttest::writeDemoContent(dir_ / "content");
-        if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed here (scripts/setup adds it)";
+        if (::access("/usr/bin/Xvfb", X_OK) != 0)
+            GTEST_SKIP() << "Xvfb is not installed here (scripts/setup adds it)";
         for (int n = 90 + ::getpid() % 50; n < 200 && display_.empty(); ++n) {
-            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) &&
+                !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
                 display_ = ":" + std::to_string(n);
         }
-        xvfb_ = apptest::spawnChild({"Xvfb", display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {},
-                                    (dir_ / "xvfb").string());
+        xvfb_ = apptest::spawnChild(
+            {"Xvfb", display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {},
+            (dir_ / "xvfb").string());
         bool up = xvfb_.pid > 0 && waitFor(10, [&] {
-            x_ = XOpenDisplay(display_.c_str());
-            return x_ != nullptr;
-        });
+                      x_ = XOpenDisplay(display_.c_str());
+                      return x_ != nullptr;
+                  });
         if (!up) GTEST_SKIP() << "Xvfb cannot run here: " << apptest::readFile(xvfb_.err);
     }
     void TearDown() override {
@@ -86,14 +92,18 @@ TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
         // SDL loads and unloads the window system's libraries itself; what they keep is
         // beyond the leak checker's view (no module to name), so leak checks stay with the
         // headless runs of the same code.
-        {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+        {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+         "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
         (dir_ / "game").string());
     ASSERT_GT(game.pid, 0);
-    bool shown = waitFor(30, [&] { return apptest::readFile(game.err).find("first frame shown") != std::string::npos; });
+    bool shown = waitFor(30, [&] {
+        return apptest::readFile(game.err).find("first frame shown") != std::string::npos;
+    });
     ASSERT_TRUE(shown) << apptest::readFile(game.err);
 
     Window w = 0;
-    ASSERT_TRUE(waitFor(5, [&] { return (w = findWindow(x_, DefaultRootWindow(x_), "glimmerpop")) != 0; }));
+    ASSERT_TRUE(
+        waitFor(5, [&] { return (w = findWindow(x_, DefaultRootWindow(x_), "glimmerpop")) != 0; }));
     // The demo's sky fills the top-left corner once a frame is on screen.
     bool sky = waitFor(10, [&] {
         XImage* img = XGetImage(x_, w, 10, 10, 1, 1, AllPlanes, ZPixmap);

@@ -1,5 +1,7 @@
 // The preview's pictures: a layout parked on animation frames, name captions, contact sheets.
 
+#include "preview.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
-#include "preview.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -52,7 +53,9 @@ protected:
         fs::remove_all(dir_);
     }
     // Colour at world point (x, y) of a frame image.
-    static Color4B at(const Image& img, int x, int y) { return img.getPixel(x, img.getHeight() - 1 - y); }
+    static Color4B at(const Image& img, int x, int y) {
+        return img.getPixel(x, img.getHeight() - 1 - y);
+    }
     static bool green(Color4B c) { return c.g > 150 && c.r < 80; }
 
     std::unique_ptr<HeadlessContext> context_;
@@ -102,7 +105,7 @@ TEST_F(Preview, ContactSheetHoldsEveryPictureWithUnreadableOnesCrossed) {
     auto pictures = preview::findPictures((dir_ / "pics").string());
     EXPECT_EQ(pictures, (std::vector<std::string>{"a.png", "broken.png", "sub/b.jpg"}));
     auto pages = preview::contactSheets((dir_ / "pics").string(), pictures, 100, 3, 2);
-    ASSERT_EQ(pages.size(), 2u);   // two to a page
+    ASSERT_EQ(pages.size(), 2u);  // two to a page
     ASSERT_EQ(pages[0].getWidth(), 300);
     // First cell: the blue picture at its centre (row 0, picture area 100 high from the top).
     Color4B a = pages[0].getPixel(50, 50);
@@ -111,7 +114,7 @@ TEST_F(Preview, ContactSheetHoldsEveryPictureWithUnreadableOnesCrossed) {
     Color4B cross = pages[0].getPixel(150, 50);
     EXPECT_GT(cross.r, 180);
     EXPECT_LT(cross.g, 80);
-    EXPECT_NEAR(pages[1].getPixel(50, 50).b, 230, 12);   // the JPEG, a little blurred
+    EXPECT_NEAR(pages[1].getPixel(50, 50).b, 230, 12);  // the JPEG, a little blurred
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ namespace apptest {
 
 struct Child {
     pid_t pid = -1;
-    std::string out, err;   // files holding stdout and stderr
+    std::string out, err;  // files holding stdout and stderr
 };
 
-inline Child spawnChild(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-                        const std::string& outputStem) {
+inline Child spawnChild(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& extraEnv, const std::string& outputStem) {
     Child c;
     c.out = outputStem + ".out";
     c.err = outputStem + ".err";

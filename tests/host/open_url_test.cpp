@@ -1,7 +1,8 @@
 // The browser call hands the address to the opener as one argument, never to a shell.
 
-#include <gtest/gtest.h>
+#include "engine/host/open_url.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-#include "engine/host/open_url.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +24,10 @@ protected:
         fs::create_directories(dir_);
         // A stand-in opener first on PATH: writes each argument on its own line.
         fs::path opener = dir_ / "xdg-open";
-        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << (dir_ / "args").string()
-                              << ".tmp\"\nmv \"" << (dir_ / "args").string() << ".tmp\" \"" << (dir_ / "args").string() << "\"\n";
+        std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+                              << (dir_ / "args").string() << ".tmp\"\nmv \""
+                              << (dir_ / "args").string() << ".tmp\" \"" << (dir_ / "args").string()
+                              << "\"\n";
         ::chmod(opener.c_str(), 0755);
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
@@ -37,7 +38,8 @@ protected:
         fs::remove_all(dir_);
     }
     std::string argsSeen() {
-        for (int i = 0; i < 200 && !fs::exists(dir_ / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 200 && !fs::exists(dir_ / "args"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(dir_ / "args");
         std::stringstream s;
         s << in.rdbuf();
@@ -49,7 +51,8 @@ protected:
 };
 
 TEST_F(OpenUrl, AddressArrivesWholeAndRunsNothing) {
-    std::string url = "https://example.org/a b?x=1&y=$(touch " + (dir_ / "pwned").string() + ");echo `id`";
+    std::string url =
+        "https://example.org/a b?x=1&y=$(touch " + (dir_ / "pwned").string() + ");echo `id`";
     ASSERT_TRUE(engine::openURL(url));
     EXPECT_EQ(argsSeen(), url + "\n");
     EXPECT_FALSE(fs::exists(dir_ / "pwned"));

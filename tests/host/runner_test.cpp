@@ -22,7 +22,9 @@ RunResult play(HeadlessHost& host, const std::string& text, const std::string& s
     return ScriptRunner(host, "t.script", shots).run(commands);
 }
 
-Vec2 blockPosition() { return findNodeByName(activeScene(), "block")->getPosition(); }
+Vec2 blockPosition() {
+    return findNodeByName(activeScene(), "block")->getPosition();
+}
 
 TEST_F(DemoHostTest, ScriptPlaysTheDemo) {
     RunResult r = play(*host_,
@@ -61,12 +63,15 @@ TEST_F(DemoHostTest, FailuresNameTheLineAndWhatWasSeen) {
         const char* script;
         const char* says;
     } cases[] = {
-        {"wait 0.1\nexpect-screen MapLayer\n", "t.script:2: expect-screen MapLayer: the screen is DemoHomeLayer"},
-        {"tap-node btn_missing\n", "t.script:1: tap-node btn_missing: no node \"btn_missing\" on screen DemoHomeLayer"},
+        {"wait 0.1\nexpect-screen MapLayer\n",
+         "t.script:2: expect-screen MapLayer: the screen is DemoHomeLayer"},
+        {"tap-node btn_missing\n",
+         "t.script:1: tap-node btn_missing: no node \"btn_missing\" on screen DemoHomeLayer"},
         {"tap-node back_note\n", "node \"back_note\" is hidden"},
         {"expect-node back_note visible\n", "node \"back_note\" is hidden"},
         {"expect-sound bounce.mp3\n", "\"bounce.mp3\" was not played"},
-        {"drag-node block 300 300 0.1\nexpect-no-sound bounce.mp3\n", "t.script:2: expect-no-sound bounce.mp3: \"bounce.mp3\" was played"},
+        {"drag-node block 300 300 0.1\nexpect-no-sound bounce.mp3\n",
+         "t.script:2: expect-no-sound bounce.mp3: \"bounce.mp3\" was played"},
         {"until-screen DemoSecondLayer 0.5\n", "the screen is DemoHomeLayer after 0.5"},
         {"expect-file candy0.png\n", "no file \"candy0.png\" in the writable directory"},
         {"glide 1 1 1\n", "no finger is down"},
@@ -134,7 +139,8 @@ TEST_F(DemoHostTest, MonkeyRunsFiveThousandEventsAndRepeatsFromItsSeed) {
 
 TEST_F(DemoHostTest, MonkeyReportsInputLeftOff) {
     runMonkey(*host_, 20, 1);
-    Director::getInstance()->getEventDispatcher()->setEnabled(false);   // a screen that never turns it back on
+    Director::getInstance()->getEventDispatcher()->setEnabled(
+        false);  // a screen that never turns it back on
     MonkeyReport r = runMonkey(*host_, 50, 1, 15.0);
     EXPECT_TRUE(r.stuck);
     EXPECT_GT(r.seconds, 15.0);

@@ -1,8 +1,8 @@
 // The script language: every command's arguments, and bad lines reported by line number.
 
-#include <gtest/gtest.h>
-
 #include "engine/host/script.h"
+
+#include <gtest/gtest.h>
 
 using namespace engine;
 
@@ -39,7 +39,11 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"expect-screen HomeLayer", ScriptOp::ExpectScreen, {}, {"HomeLayer"}, ""},
         {"expect-node finger hidden", ScriptOp::ExpectNode, {}, {"finger", "hidden"}, ""},
         {"expect-file candy0.png", ScriptOp::ExpectFile, {}, {}, "candy0.png"},
-        {"expect-sound sound/General/all button_sound.mp3", ScriptOp::ExpectSound, {}, {}, "sound/General/all button_sound.mp3"},
+        {"expect-sound sound/General/all button_sound.mp3",
+         ScriptOp::ExpectSound,
+         {},
+         {},
+         "sound/General/all button_sound.mp3"},
         {"expect-no-sound  Kids Fun.mp3  ", ScriptOp::ExpectNoSound, {}, {}, "Kids Fun.mp3"},
         {"screenshot shots/home 1.png", ScriptOp::Screenshot, {}, {}, "shots/home 1.png"},
         {"seed 42", ScriptOp::Seed, {42}, {}, ""},
@@ -60,7 +64,9 @@ TEST(ScriptParser, ParsesEveryCommand) {
 TEST(ScriptParser, CommentsAndBlankLinesKeepLineNumbers) {
     std::vector<ScriptCommand> out;
     ScriptError error;
-    ASSERT_TRUE(parseScript("# start\n\n  wait 1   # a second\ntap 1 2\r\nexpect-sound a#1.mp3 # the sharp stays\n", out, error));
+    ASSERT_TRUE(parseScript(
+        "# start\n\n  wait 1   # a second\ntap 1 2\r\nexpect-sound a#1.mp3 # the sharp stays\n",
+        out, error));
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].line, 3);
     EXPECT_EQ(out[0].text, "wait 1");
@@ -91,7 +97,8 @@ TEST(ScriptParser, BadLineGivesItsNumber) {
         std::string script = std::string("wait 1\n# fine\n") + c.line + "\nwait 2\n";
         EXPECT_FALSE(parseScript(script, out, error)) << c.line;
         EXPECT_EQ(error.line, 3) << c.line;
-        EXPECT_NE(error.message.find(c.says), std::string::npos) << c.line << " -> " << error.message;
+        EXPECT_NE(error.message.find(c.says), std::string::npos)
+            << c.line << " -> " << error.message;
     }
 }
 
