@@ -52,7 +52,8 @@ private:
             for (int x = 0; x < 32; ++x) {
                 float d = std::hypot(x - 15.5f, y - 15.5f) / 16.0f;
                 float a = std::clamp((1.0f - d) * 4.0f, 0.0f, 1.0f);
-                img.setPixel(x, y, {uint8_t(255 - x * 4), uint8_t(120 + y * 4), 200, uint8_t(a * 255)});
+                img.setPixel(x, y,
+                             {uint8_t(255 - x * 4), uint8_t(120 + y * 4), 200, uint8_t(a * 255)});
             }
         ball = RefPtr<Texture2D>(Texture2D::createWithImage(img));
     }
@@ -96,7 +97,13 @@ void ManySprites(benchmark::State& state) {
     state.counters["drawCalls"] = r.getFrameStats().drawCalls;
     state.counters["quads"] = r.getFrameStats().quads;
 }
-BENCHMARK(ManySprites)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(50000)->Unit(benchmark::kMillisecond)
+BENCHMARK(ManySprites)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 void RenderTargetReadBack(benchmark::State& state) {

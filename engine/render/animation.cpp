@@ -14,8 +14,8 @@ Animation* Animation::create() {
     return a;
 }
 
-Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
-                                             unsigned loops) {
+Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
+                                             float delayPerUnit, unsigned loops) {
     Animation* a = create();
     for (SpriteFrame* f : frames) a->addSpriteFrame(f);
     a->delay_ = delayPerUnit;
@@ -50,14 +50,17 @@ Animate* Animate::create(Animation* animation) {
     return a;
 }
 
-Animate* Animate::clone() const { return create(animation_->clone()); }
+Animate* Animate::clone() const {
+    return create(animation_->clone());
+}
 
 Animate* Animate::reverse() const {
     Animation* back = animation_->clone();
     std::vector<SpriteFrame*> frames;
     for (auto it = animation_->getFrames().rbegin(); it != animation_->getFrames().rend(); ++it)
         frames.push_back(it->get());
-    Animation* rev = Animation::createWithSpriteFrames(frames, back->getDelayPerUnit(), back->getLoops());
+    Animation* rev =
+        Animation::createWithSpriteFrames(frames, back->getDelayPerUnit(), back->getLoops());
     rev->setRestoreOriginalFrame(back->getRestoreOriginalFrame());
     return create(rev);
 }
@@ -66,11 +69,13 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     shown_ = -1;
     auto* sprite = dynamic_cast<Sprite*>(target);
-    original_ = RefPtr<SpriteFrame>(sprite && animation_->getRestoreOriginalFrame() ? sprite->getSpriteFrame() : nullptr);
+    original_ = RefPtr<SpriteFrame>(
+        sprite && animation_->getRestoreOriginalFrame() ? sprite->getSpriteFrame() : nullptr);
 }
 
 void Animate::stop() {
-    if (auto* sprite = dynamic_cast<Sprite*>(target_); sprite && original_) sprite->setSpriteFrame(original_.get());
+    if (auto* sprite = dynamic_cast<Sprite*>(target_); sprite && original_)
+        sprite->setSpriteFrame(original_.get());
     original_.reset();
     ActionInterval::stop();
 }

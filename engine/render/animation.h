@@ -16,17 +16,17 @@ class SpriteFrame;
 class Animation : public Ref {
 public:
     static Animation* create();
-    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit = 0,
-                                             unsigned loops = 1);
-    void addSpriteFrame(SpriteFrame* frame);               // null is skipped
-    void addSpriteFrameWithFile(const std::string& filename);   // a whole picture; missing: skipped
+    static Animation* createWithSpriteFrames(const std::vector<SpriteFrame*>& frames,
+                                             float delayPerUnit = 0, unsigned loops = 1);
+    void addSpriteFrame(SpriteFrame* frame);                   // null is skipped
+    void addSpriteFrameWithFile(const std::string& filename);  // a whole picture; missing: skipped
     const std::vector<RefPtr<SpriteFrame>>& getFrames() const { return frames_; }
 
     void setDelayPerUnit(float seconds) { delay_ = seconds; }
     float getDelayPerUnit() const { return delay_; }
     void setLoops(unsigned loops) { loops_ = loops; }
     unsigned getLoops() const { return loops_; }
-    float getDuration() const { return delay_ * float(frames_.size()); }   // one loop
+    float getDuration() const { return delay_ * float(frames_.size()); }  // one loop
     // Whether the sprite gets back the frame it showed before, once the animation ends.
     void setRestoreOriginalFrame(bool restore) { restore_ = restore; }
     bool getRestoreOriginalFrame() const { return restore_; }
@@ -44,12 +44,12 @@ private:
 
 class Animate : public ActionInterval {
 public:
-    static Animate* create(Animation* animation);   // null for a null animation
+    static Animate* create(Animation* animation);  // null for a null animation
     Animation* getAnimation() const { return animation_.get(); }
 
     Animate* clone() const override;
     Animate* reverse() const override;
-    void startWithTarget(Node* target) override;   // the target must be a Sprite
+    void startWithTarget(Node* target) override;  // the target must be a Sprite
     void stop() override;
     void update(float t) override;
 

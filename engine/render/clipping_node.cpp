@@ -4,7 +4,9 @@
 
 namespace engine {
 
-ClippingNode* ClippingNode::create() { return create(nullptr); }
+ClippingNode* ClippingNode::create() {
+    return create(nullptr);
+}
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* c = new ClippingNode();
@@ -57,7 +59,7 @@ void ClippingNode::onExit() {
 void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
     if (!stencil_ || !stencil_->isVisible()) {
-        if (inverted_) Node::visit(renderer, parentToWorld);   // nothing masks anything out
+        if (inverted_) Node::visit(renderer, parentToWorld);  // nothing masks anything out
         return;
     }
     AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);

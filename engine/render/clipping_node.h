@@ -15,7 +15,7 @@ public:
     static ClippingNode* create();
     static ClippingNode* create(Node* stencil);
 
-    void setStencil(Node* stencil);         // retained; null shows nothing (inverted: everything)
+    void setStencil(Node* stencil);  // retained; null shows nothing (inverted: everything)
     Node* getStencil() const { return stencil_.get(); }
     void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
     float getAlphaThreshold() const { return alphaThreshold_; }

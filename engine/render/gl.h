@@ -14,8 +14,8 @@ namespace engine {
 inline bool glPrefersBgra() {
     static const bool bgra = [] {
         const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        return ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888") && std::strstr(ext, "GL_MESA_bgra") &&
-               std::strstr(ext, "GL_EXT_read_format_bgra");
+        return ext && std::strstr(ext, "GL_EXT_texture_format_BGRA8888") &&
+               std::strstr(ext, "GL_MESA_bgra") && std::strstr(ext, "GL_EXT_read_format_bgra");
     }();
     return bgra;
 }

@@ -16,12 +16,12 @@ namespace engine {
 class GLContext {
 public:
     virtual ~GLContext() = default;
-    virtual int getWidth() const = 0;            // frame size in pixels
+    virtual int getWidth() const = 0;  // frame size in pixels
     virtual int getHeight() const = 0;
     // The framebuffer object that holds the frame (0 for a window's own framebuffer).
     virtual unsigned getFramebuffer() const = 0;
     virtual void makeCurrent() = 0;
-    virtual void present() = 0;                  // shows the frame (a swap; nothing headless)
+    virtual void present() = 0;  // shows the frame (a swap; nothing headless)
     // Re-sizes the frame (a window follows its own size; headless re-allocates its buffers).
     virtual void resize(int width, int height) = 0;
 };
@@ -29,7 +29,8 @@ public:
 class HeadlessContext : public GLContext {
 public:
     // A current GLES2 context with a width x height RGBA8 frame and depth24/stencil8.
-    static std::unique_ptr<HeadlessContext> create(int width, int height, std::string* error = nullptr);
+    static std::unique_ptr<HeadlessContext> create(int width, int height,
+                                                   std::string* error = nullptr);
     ~HeadlessContext() override;
     int getWidth() const override { return width_; }
     int getHeight() const override { return height_; }
@@ -42,8 +43,8 @@ private:
     HeadlessContext() = default;
     bool allocate(int width, int height);
     void release();
-    void* display_ = nullptr;   // EGLDisplay
-    void* context_ = nullptr;   // EGLContext
+    void* display_ = nullptr;  // EGLDisplay
+    void* context_ = nullptr;  // EGLContext
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, colour_ = 0, colourTexture_ = 0, depthStencil_ = 0;
 };
@@ -55,19 +56,19 @@ public:
     static std::unique_ptr<WindowContext> create(const std::string& title, int width, int height,
                                                  bool fullscreen, std::string* error = nullptr);
     ~WindowContext() override;
-    int getWidth() const override;               // drawable size in pixels
+    int getWidth() const override;  // drawable size in pixels
     int getHeight() const override;
     unsigned getFramebuffer() const override { return 0; }
     void makeCurrent() override;
     void present() override;
     void resize(int width, int height) override;
     void setVsync(bool on);
-    void* getSDLWindow() const { return window_; }   // SDL_Window*, for the host's event loop
+    void* getSDLWindow() const { return window_; }  // SDL_Window*, for the host's event loop
 
 private:
     WindowContext() = default;
-    void* window_ = nullptr;    // SDL_Window*
-    void* context_ = nullptr;   // SDL_GLContext
+    void* window_ = nullptr;   // SDL_Window*
+    void* context_ = nullptr;  // SDL_GLContext
 };
 
 }  // namespace engine

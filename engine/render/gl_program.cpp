@@ -22,8 +22,8 @@ GLuint compile(GLenum type, const std::string& source) {
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &len);
         std::vector<char> info(size_t(std::max(len, 1)));
         glGetShaderInfoLog(shader, GLsizei(info.size()), nullptr, info.data());
-        logError("shader: %s stage does not compile: %s", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                 info.data());
+        logError("shader: %s stage does not compile: %s",
+                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", info.data());
         glDeleteShader(shader);
         return 0;
     }
@@ -48,7 +48,8 @@ void main() {
 )";
 }
 
-GLProgram* GLProgram::createWithSources(const std::string& vertexSource, const std::string& fragmentSource) {
+GLProgram* GLProgram::createWithSources(const std::string& vertexSource,
+                                        const std::string& fragmentSource) {
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource) : 0;
     if (!vs || !fs) {
@@ -82,7 +83,8 @@ GLProgram* GLProgram::createWithSources(const std::string& vertexSource, const s
     return p;
 }
 
-GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile) {
+GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile,
+                                          const std::string& fragmentFile) {
     auto& fu = FileUtils::getInstance();
     std::string vs = fu.getStringFromFile(vertexFile), fs = fu.getStringFromFile(fragmentFile);
     if (vs.empty() || fs.empty()) {
@@ -122,8 +124,12 @@ GLProgram* GLProgramCache::getGLProgram(const std::string& key) const {
     return it == programs_.end() ? nullptr : it->second.get();
 }
 
-void GLProgramCache::removeGLProgram(const std::string& key) { programs_.erase(key); }
-void GLProgramCache::removeAll() { programs_.clear(); }
+void GLProgramCache::removeGLProgram(const std::string& key) {
+    programs_.erase(key);
+}
+void GLProgramCache::removeAll() {
+    programs_.clear();
+}
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     if (!program) return nullptr;
@@ -146,7 +152,9 @@ GLProgramState::Uniform& GLProgramState::slot(const std::string& name, Uniform::
     return uniforms_.back();
 }
 
-void GLProgramState::setUniformInt(const std::string& name, int value) { slot(name, Uniform::Type::Int).i = value; }
+void GLProgramState::setUniformInt(const std::string& name, int value) {
+    slot(name, Uniform::Type::Int).i = value;
+}
 void GLProgramState::setUniformFloat(const std::string& name, float value) {
     slot(name, Uniform::Type::Float).v[0] = value;
 }
@@ -157,11 +165,16 @@ void GLProgramState::setUniformVec2(const std::string& name, const Vec2& value) 
 }
 void GLProgramState::setUniformVec3(const std::string& name, float x, float y, float z) {
     auto& u = slot(name, Uniform::Type::Vec3);
-    u.v[0] = x; u.v[1] = y; u.v[2] = z;
+    u.v[0] = x;
+    u.v[1] = y;
+    u.v[2] = z;
 }
 void GLProgramState::setUniformVec4(const std::string& name, float x, float y, float z, float w) {
     auto& u = slot(name, Uniform::Type::Vec4);
-    u.v[0] = x; u.v[1] = y; u.v[2] = z; u.v[3] = w;
+    u.v[0] = x;
+    u.v[1] = y;
+    u.v[2] = z;
+    u.v[3] = w;
 }
 void GLProgramState::setUniformTexture(const std::string& name, Texture2D* texture) {
     int units = 0;
@@ -171,7 +184,7 @@ void GLProgramState::setUniformTexture(const std::string& name, Texture2D* textu
         if (u.name == name) known = true;
     }
     auto& u = slot(name, Uniform::Type::Texture);
-    if (!known) u.i = units + 1;   // unit 0 is the quad's own texture
+    if (!known) u.i = units + 1;  // unit 0 is the quad's own texture
     u.texture = RefPtr<Texture2D>(texture);
 }
 

@@ -25,11 +25,13 @@ class Texture2D;
 class GLProgram : public Ref {
 public:
     // Compiles and links; null and one log line with the compiler's message on failure.
-    static GLProgram* createWithSources(const std::string& vertexSource, const std::string& fragmentSource);
+    static GLProgram* createWithSources(const std::string& vertexSource,
+                                        const std::string& fragmentSource);
     // Sources from files (resolved through FileUtils).
-    static GLProgram* createWithFilenames(const std::string& vertexFile, const std::string& fragmentFile);
+    static GLProgram* createWithFilenames(const std::string& vertexFile,
+                                          const std::string& fragmentFile);
 
-    int getUniformLocation(const std::string& name) const;   // -1 when the program has none
+    int getUniformLocation(const std::string& name) const;  // -1 when the program has none
     int getAttribLocation(const std::string& name) const;
     unsigned getProgram() const { return program_; }
 
@@ -48,7 +50,7 @@ private:
 class GLProgramCache {
 public:
     static GLProgramCache& getInstance();
-    void addGLProgram(GLProgram* program, const std::string& key);   // retains; replaces
+    void addGLProgram(GLProgram* program, const std::string& key);  // retains; replaces
     GLProgram* getGLProgram(const std::string& key) const;          // null when absent
     void removeGLProgram(const std::string& key);
     void removeAll();
@@ -70,7 +72,9 @@ public:
     void setUniformVec2(const std::string& name, const Vec2& value);
     void setUniformVec3(const std::string& name, float x, float y, float z);
     void setUniformVec4(const std::string& name, float x, float y, float z, float w);
-    void setUniformVec4(const std::string& name, const Color4F& c) { setUniformVec4(name, c.r, c.g, c.b, c.a); }
+    void setUniformVec4(const std::string& name, const Color4F& c) {
+        setUniformVec4(name, c.r, c.g, c.b, c.a);
+    }
     // Binds `texture` to its own texture unit (1, 2, ... in order of first setting).
     void setUniformTexture(const std::string& name, Texture2D* texture);
 
@@ -79,11 +83,11 @@ public:
         std::string name;
         Type type = Type::Float;
         float v[4] = {0, 0, 0, 0};
-        int i = 0;                     // Int value, or the texture unit
+        int i = 0;  // Int value, or the texture unit
         RefPtr<Texture2D> texture;
     };
     const std::vector<Uniform>& getUniforms() const { return uniforms_; }
-    unsigned getVersion() const { return version_; }   // changes with every set
+    unsigned getVersion() const { return version_; }  // changes with every set
 
 protected:
     GLProgramState() = default;

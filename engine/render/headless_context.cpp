@@ -15,21 +15,23 @@ void setError(std::string* error, const std::string& text) {
 // Mesa's surfaceless platform needs no display server and no device node: llvmpipe renders
 // into memory, so tests and the headless runner work on any machine.
 EGLDisplay openSurfacelessDisplay() {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return EGL_NO_DISPLAY;
     return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
 }
 
 }  // namespace
 
-std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height, std::string* error) {
+std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height,
+                                                         std::string* error) {
     if (width <= 0 || height <= 0) {
         setError(error, "headless context: frame size must be positive");
         return nullptr;
     }
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!extensions || std::string(extensions).find("EGL_MESA_platform_surfaceless") == std::string::npos) {
+    if (!extensions ||
+        std::string(extensions).find("EGL_MESA_platform_surfaceless") == std::string::npos) {
         setError(error, "headless context: EGL has no surfaceless platform (Mesa's EGL missing?)");
         return nullptr;
     }
@@ -88,15 +90,18 @@ bool HeadlessContext::allocate(int width, int height) {
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil_);
     bool ok = false;
     if (glPrefersBgra()) {
         // A BGRA texture as the frame keeps the software rasteriser on its fast path.
         glGenTextures(1, &colourTexture_);
         glBindTexture(GL_TEXTURE_2D, colourTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_,
+                               0);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (!ok) {
             glDeleteTextures(1, &colourTexture_);
@@ -141,7 +146,8 @@ void HeadlessContext::makeCurrent() {
 void HeadlessContext::resize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
     makeCurrent();
-    if (!allocate(width, height)) logError("headless context: cannot resize the frame to %dx%d", width, height);
+    if (!allocate(width, height))
+        logError("headless context: cannot resize the frame to %dx%d", width, height);
 }
 
 }  // namespace engine

@@ -1,13 +1,13 @@
 #include "engine/render/image.h"
 
+#include <jerror.h>
+#include <jpeglib.h>
+#include <png.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-
-#include <jpeglib.h>
-#include <jerror.h>
-#include <png.h>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
@@ -19,7 +19,8 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
     size_t n = std::strlen(suffix);
     if (s.size() < n) return false;
     for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i])
+            return false;
     return true;
 }
 
@@ -44,7 +45,8 @@ void pngError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-bool decodePNG(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& out, std::string& err) {
+bool decodePNG(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& out,
+               std::string& err) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, pngError, pngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -104,7 +106,8 @@ void jpegSilent(j_common_ptr cinfo, int level) {
     }
 }
 
-bool decodeJPEG(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& out, std::string& err) {
+bool decodeJPEG(const uint8_t* data, size_t size, int& w, int& h, std::vector<uint8_t>& out,
+                std::string& err) {
     jpeg_decompress_struct cinfo;
     JpegError jerr;
     std::memset(&jerr, 0, sizeof jerr);
@@ -154,9 +157,12 @@ bool decodeJPEG(const uint8_t* data, size_t size, int& w, int& h, std::vector<ui
 }  // namespace
 
 Image::Image(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)), pixels_(size_t(width_) * height_ * 4, 0) {}
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(size_t(width_) * height_ * 4, 0) {}
 
-Image::Image(int width, int height, std::vector<uint8_t> rgba) : width_(width), height_(height), pixels_(std::move(rgba)) {
+Image::Image(int width, int height, std::vector<uint8_t> rgba)
+    : width_(width), height_(height), pixels_(std::move(rgba)) {
     if (width_ <= 0 || height_ <= 0 || pixels_.size() != size_t(width_) * height_ * 4) {
         width_ = height_ = 0;
         pixels_.clear();
@@ -170,7 +176,8 @@ bool Image::initWithImageFile(const std::string& path) {
         *this = Image();
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     if (!initWithImageData(data.data(), data.size())) {
         logWarn("image: \"%s\" is not a readable PNG or JPEG picture", path.c_str());
         return false;
@@ -185,8 +192,10 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     std::vector<uint8_t> px;
     std::string err;
     bool ok = false;
-    if (png_sig_cmp(data, 0, 8) == 0) ok = decodePNG(data, size, w, h, px, err);
-    else if (data[0] == 0xFF && data[1] == 0xD8) ok = decodeJPEG(data, size, w, h, px, err);
+    if (png_sig_cmp(data, 0, 8) == 0)
+        ok = decodePNG(data, size, w, h, px, err);
+    else if (data[0] == 0xFF && data[1] == 0xD8)
+        ok = decodeJPEG(data, size, w, h, px, err);
     if (!ok) return false;
     width_ = w;
     height_ = h;
@@ -211,16 +220,19 @@ std::vector<uint8_t> Image::encodePNG(bool rgbOnly) const {
     png_set_write_fn(png, &out, pngWrite, pngFlush);
     png_set_IHDR(png, info, width_, height_, 8, rgbOnly ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 3);   // captures are written during play: speed over size
+    png_set_compression_level(png, 3);  // captures are written during play: speed over size
     png_write_info(png, info);
     if (rgbOnly) {
         rgb.resize(size_t(width_) * height_ * 3);
         for (size_t i = 0, j = 0; i < pixels_.size(); i += 4, j += 3) {
-            rgb[j] = pixels_[i]; rgb[j + 1] = pixels_[i + 1]; rgb[j + 2] = pixels_[i + 2];
+            rgb[j] = pixels_[i];
+            rgb[j + 1] = pixels_[i + 1];
+            rgb[j + 2] = pixels_[i + 2];
         }
         for (int y = 0; y < height_; ++y) rows[y] = rgb.data() + size_t(y) * width_ * 3;
     } else {
-        for (int y = 0; y < height_; ++y) rows[y] = const_cast<uint8_t*>(pixels_.data()) + size_t(y) * width_ * 4;
+        for (int y = 0; y < height_; ++y)
+            rows[y] = const_cast<uint8_t*>(pixels_.data()) + size_t(y) * width_ * 4;
     }
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
@@ -257,7 +269,9 @@ std::vector<uint8_t> Image::encodeJPEG(int quality) const {
     while (cinfo.next_scanline < cinfo.image_height) {
         const uint8_t* src = pixels_.data() + size_t(cinfo.next_scanline) * width_ * 4;
         for (int x = 0; x < width_; ++x) {
-            row[x * 3] = src[x * 4]; row[x * 3 + 1] = src[x * 4 + 1]; row[x * 3 + 2] = src[x * 4 + 2];
+            row[x * 3] = src[x * 4];
+            row[x * 3 + 1] = src[x * 4 + 1];
+            row[x * 3 + 2] = src[x * 4 + 2];
         }
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&cinfo, &r, 1);
@@ -275,8 +289,10 @@ bool Image::saveToFile(const std::string& path, bool rgbOnly) const {
         return false;
     }
     std::vector<uint8_t> bytes;
-    if (endsWithNoCase(path, ".png")) bytes = encodePNG(rgbOnly);
-    else if (endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg")) bytes = encodeJPEG();
+    if (endsWithNoCase(path, ".png"))
+        bytes = encodePNG(rgbOnly);
+    else if (endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg"))
+        bytes = encodeJPEG();
     else {
         logWarn("image: \"%s\" is neither .png nor .jpg", path.c_str());
         return false;
@@ -297,7 +313,10 @@ Color4B Image::getPixel(int x, int y) const {
 void Image::setPixel(int x, int y, Color4B c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     uint8_t* p = &pixels_[(size_t(y) * width_ + x) * 4];
-    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
 }
 
 void Image::flipVertically() {

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-LayerColor* LayerColor::create() { return create(Color4B::TRANSPARENT); }
+LayerColor* LayerColor::create() {
+    return create(Color4B::TRANSPARENT);
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     Size s = Director::getInstance()->getVisibleSize();

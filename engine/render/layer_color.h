@@ -9,8 +9,8 @@ namespace engine {
 
 class LayerColor : public Layer {
 public:
-    static LayerColor* create();                                          // transparent black, visible size
-    static LayerColor* create(const Color4B& color);                      // fills the visible size
+    static LayerColor* create();                      // transparent black, visible size
+    static LayerColor* create(const Color4B& color);  // fills the visible size
     static LayerColor* create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
 

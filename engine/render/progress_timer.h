@@ -14,13 +14,13 @@ class Sprite;
 class ProgressTimer : public Node {
 public:
     enum class Type { BAR };
-    static ProgressTimer* create(Sprite* sprite);   // null for a null sprite
+    static ProgressTimer* create(Sprite* sprite);  // null for a null sprite
 
-    void setSprite(Sprite* sprite);                 // content size follows the sprite
+    void setSprite(Sprite* sprite);  // content size follows the sprite
     Sprite* getSprite() const { return sprite_.get(); }
     void setType(Type type) { type_ = type; }
     Type getType() const { return type_; }
-    void setPercentage(float percent);              // clamped to 0..100
+    void setPercentage(float percent);  // clamped to 0..100
     float getPercentage() const { return percent_; }
     // Where the bar starts (0..1 of the size per axis) and which axes it grows along (0 or 1).
     void setMidpoint(const Vec2& midpoint) { midpoint_ = midpoint; }

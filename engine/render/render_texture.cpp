@@ -37,12 +37,14 @@ bool RenderTexture::initWithSize(int width, int height) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(),
+                           0);
     glGenRenderbuffers(1, &depthStencil_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil_);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (!complete) {
@@ -50,7 +52,7 @@ bool RenderTexture::initWithSize(int width, int height) {
         return false;
     }
     sprite_ = RefPtr<Sprite>(Sprite::createWithTexture(texture));
-    sprite_->setFlippedY(true);   // the node itself shows its picture upright
+    sprite_->setFlippedY(true);  // the node itself shows its picture upright
     clear(0, 0, 0, 0);
     return true;
 }
@@ -60,7 +62,9 @@ RenderTexture::~RenderTexture() {
     if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
 }
 
-Texture2D* RenderTexture::getTexture() const { return sprite_ ? sprite_->getTexture() : nullptr; }
+Texture2D* RenderTexture::getTexture() const {
+    return sprite_ ? sprite_->getTexture() : nullptr;
+}
 
 void RenderTexture::begin() {
     Renderer* r = Renderer::current();

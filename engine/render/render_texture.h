@@ -25,11 +25,11 @@ public:
     static RenderTexture* create(int width, int height);
     bool initWithSize(int width, int height);
 
-    void begin();                                           // following draws go here
+    void begin();  // following draws go here
     void beginWithClear(float r, float g, float b, float a);
     void end();
-    void clear(float r, float g, float b, float a);        // straight colour; begin/end not needed
-    void renderNode(Node* node);                            // draws `node` here (begin/end included)
+    void clear(float r, float g, float b, float a);  // straight colour; begin/end not needed
+    void renderNode(Node* node);                     // draws `node` here (begin/end included)
 
     // The pixels, first row = top of the picture, straight alpha.
     Image newImage() const;

@@ -70,7 +70,7 @@ void ortho(float* m, float w, float h) {
 
 struct ClipLevel {
     bool inverted = false;
-    bool active = true;   // false past the stencil's depth: such a clip does nothing
+    bool active = true;  // false past the stencil's depth: such a clip does nothing
 };
 
 struct TargetFrame {
@@ -89,16 +89,16 @@ struct Renderer::Impl {
     Size worldSize;
     Rect viewport;
     bool viewportSet = false;
-    TargetFrame target;                 // what draws go to now
-    std::vector<TargetFrame> saved;     // outer targets
+    TargetFrame target;              // what draws go to now
+    std::vector<TargetFrame> saved;  // outer targets
 
     RefPtr<GLProgram> textured, plain, solid, alphaTest;
-    bool allWhite = true;               // every vertex of the batch is opaque white
-    bool allOpaque = true;              // every vertex of the batch has alpha 255
+    bool allWhite = true;   // every vertex of the batch is opaque white
+    bool allOpaque = true;  // every vertex of the batch has alpha 255
     GLuint white = 0;
     GLuint vbo = 0, ibo = 0;
     bool uintIndices = false;
-    size_t indexCapacity = 0;           // quads the index buffer covers
+    size_t indexCapacity = 0;  // quads the index buffer covers
 
     // The pending batch: quads of one state.
     std::vector<Vertex> vertices;
@@ -106,7 +106,7 @@ struct Renderer::Impl {
     GLProgramState* programState = nullptr;
     RefPtr<GLProgramState> programStateRef;
     unsigned programVersion = 0;
-    std::vector<GLProgramState::Uniform> uniforms;   // values when the batch began
+    std::vector<GLProgramState::Uniform> uniforms;  // values when the batch began
     BlendFunc blend;
 
     Stats current, last;
@@ -126,14 +126,24 @@ struct Renderer::Impl {
             std::vector<uint32_t> idx(cap * 6);
             for (uint32_t q = 0; q < cap; ++q) {
                 uint32_t v = q * 4, *p = &idx[q * 6];
-                p[0] = v; p[1] = v + 1; p[2] = v + 2; p[3] = v + 2; p[4] = v + 1; p[5] = v + 3;
+                p[0] = v;
+                p[1] = v + 1;
+                p[2] = v + 2;
+                p[3] = v + 2;
+                p[4] = v + 1;
+                p[5] = v + 3;
             }
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
         } else {
             std::vector<uint16_t> idx(cap * 6);
             for (uint32_t q = 0; q < cap; ++q) {
                 uint16_t v = uint16_t(q * 4), *p = &idx[q * 6];
-                p[0] = v; p[1] = v + 1; p[2] = v + 2; p[3] = v + 2; p[4] = v + 1; p[5] = v + 3;
+                p[0] = v;
+                p[1] = v + 1;
+                p[2] = v + 2;
+                p[3] = v + 2;
+                p[4] = v + 1;
+                p[5] = v + 3;
             }
             glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
         }
@@ -145,11 +155,21 @@ struct Renderer::Impl {
         if (loc < 0) return;
         using T = GLProgramState::Uniform::Type;
         switch (u.type) {
-            case T::Int: glUniform1i(loc, u.i); break;
-            case T::Float: glUniform1f(loc, u.v[0]); break;
-            case T::Vec2: glUniform2f(loc, u.v[0], u.v[1]); break;
-            case T::Vec3: glUniform3f(loc, u.v[0], u.v[1], u.v[2]); break;
-            case T::Vec4: glUniform4f(loc, u.v[0], u.v[1], u.v[2], u.v[3]); break;
+            case T::Int:
+                glUniform1i(loc, u.i);
+                break;
+            case T::Float:
+                glUniform1f(loc, u.v[0]);
+                break;
+            case T::Vec2:
+                glUniform2f(loc, u.v[0], u.v[1]);
+                break;
+            case T::Vec3:
+                glUniform3f(loc, u.v[0], u.v[1], u.v[2]);
+                break;
+            case T::Vec4:
+                glUniform4f(loc, u.v[0], u.v[1], u.v[2], u.v[3]);
+                break;
             case T::Texture:
                 glActiveTexture(GL_TEXTURE0 + u.i);
                 glBindTexture(GL_TEXTURE_2D, u.texture ? u.texture->getName() : white);
@@ -180,7 +200,8 @@ struct Renderer::Impl {
         glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : white);
 
         // An opaque colour quad "over" anything is just its colour: skip the blend.
-        bool over = blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        bool over =
+            blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
         if (blend == BlendFunc::DISABLE || (!texture && allOpaque && over && !programState)) {
             glDisable(GL_BLEND);
         } else {
@@ -189,12 +210,15 @@ struct Renderer::Impl {
         }
 
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(Vertex), vertices.data(),
+                     GL_STREAM_DRAW);
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, x)));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, u)));
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                               reinterpret_cast<void*>(offsetof(Vertex, color)));
         ensureIndices(std::min(quads, maxQuadsPerDraw()));
@@ -203,12 +227,15 @@ struct Renderer::Impl {
             size_t n = std::min(quads - first, maxQuadsPerDraw());
             if (first > 0) {  // past the 16-bit index range: rebase the attributes instead
                 size_t base = first * 4 * sizeof(Vertex);
-                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(base + offsetof(Vertex, x)));
-                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(base + offsetof(Vertex, u)));
+                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(base + offsetof(Vertex, x)));
+                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                      reinterpret_cast<void*>(base + offsetof(Vertex, u)));
                 glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                                       reinterpret_cast<void*>(base + offsetof(Vertex, color)));
             }
-            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), uintIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+            glDrawElements(GL_TRIANGLES, GLsizei(n * 6),
+                           uintIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
             ++current.drawCalls;
         }
         current.quads += unsigned(quads);
@@ -260,7 +287,9 @@ struct Renderer::Impl {
 
     void setFrameTarget() {
         target.framebuffer = context.getFramebuffer();
-        target.viewport = viewportSet ? viewport : Rect(0, 0, float(context.getWidth()), float(context.getHeight()));
+        target.viewport = viewportSet
+                              ? viewport
+                              : Rect(0, 0, float(context.getWidth()), float(context.getHeight()));
         ortho(target.projection, worldSize.width > 0 ? worldSize.width : float(context.getWidth()),
               worldSize.height > 0 ? worldSize.height : float(context.getHeight()));
     }
@@ -284,11 +313,16 @@ TexCoords texCoordsForPixels(const Rect& p, float w, float h) {
 Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) {
     context.makeCurrent();
     Impl& m = *impl_;
-    m.textured = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kTexturedFragment));
-    m.plain = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kPlainFragment));
-    m.solid = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kSolidFragment));
-    m.alphaTest = RefPtr<GLProgram>(GLProgram::createWithSources(GLProgram::defaultVertexSource(), kAlphaTestFragment));
-    if (!m.textured || !m.plain || !m.solid || !m.alphaTest) logError("renderer: the built-in shader programs do not compile");
+    m.textured = RefPtr<GLProgram>(
+        GLProgram::createWithSources(GLProgram::defaultVertexSource(), kTexturedFragment));
+    m.plain = RefPtr<GLProgram>(
+        GLProgram::createWithSources(GLProgram::defaultVertexSource(), kPlainFragment));
+    m.solid = RefPtr<GLProgram>(
+        GLProgram::createWithSources(GLProgram::defaultVertexSource(), kSolidFragment));
+    m.alphaTest = RefPtr<GLProgram>(
+        GLProgram::createWithSources(GLProgram::defaultVertexSource(), kAlphaTestFragment));
+    if (!m.textured || !m.plain || !m.solid || !m.alphaTest)
+        logError("renderer: the built-in shader programs do not compile");
     const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     m.uintIndices = ext && std::strstr(ext, "GL_OES_element_index_uint");
     glGenBuffers(1, &m.vbo);
@@ -326,8 +360,12 @@ Renderer::~Renderer() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-Renderer* Renderer::current() { return gCurrent; }
-GLContext& Renderer::getContext() const { return impl_->context; }
+Renderer* Renderer::current() {
+    return gCurrent;
+}
+GLContext& Renderer::getContext() const {
+    return impl_->context;
+}
 
 void Renderer::setWorldSize(const Size& size) {
     flush();
@@ -337,7 +375,9 @@ void Renderer::setWorldSize(const Size& size) {
         impl_->bindTarget();
     }
 }
-const Size& Renderer::getWorldSize() const { return impl_->worldSize; }
+const Size& Renderer::getWorldSize() const {
+    return impl_->worldSize;
+}
 
 void Renderer::setViewport(const Rect& pixels) {
     flush();
@@ -373,16 +413,24 @@ void Renderer::endFrame() {
     impl_->context.present();
 }
 
-const Renderer::Stats& Renderer::getFrameStats() const { return impl_->last; }
-const Renderer::Stats& Renderer::getCurrentStats() const { return impl_->current; }
-void Renderer::flush() { impl_->flush(); }
+const Renderer::Stats& Renderer::getFrameStats() const {
+    return impl_->last;
+}
+const Renderer::Stats& Renderer::getCurrentStats() const {
+    return impl_->current;
+}
+void Renderer::flush() {
+    impl_->flush();
+}
 
 void Renderer::finish() {
     flush();
     glFinish();
 }
 
-void Renderer::drawQuad(const Quad& quad, const DrawState& state) { drawQuads(&quad, 1, state); }
+void Renderer::drawQuad(const Quad& quad, const DrawState& state) {
+    drawQuads(&quad, 1, state);
+}
 
 void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state) {
     if (count == 0) return;
@@ -391,8 +439,10 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
     // skipping it saves a full-size fill. Stencil shapes still count, custom programs may
     // output anything, so those always go through.
     if (count == 1 && !state.program && !m.target.writingStencil &&
-        (state.blend == BlendFunc::ALPHA_PREMULTIPLIED || state.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) &&
-        quads->bl.color.a == 0 && quads->br.color.a == 0 && quads->tl.color.a == 0 && quads->tr.color.a == 0)
+        (state.blend == BlendFunc::ALPHA_PREMULTIPLIED ||
+         state.blend == BlendFunc::ALPHA_NON_PREMULTIPLIED) &&
+        quads->bl.color.a == 0 && quads->br.color.a == 0 && quads->tl.color.a == 0 &&
+        quads->tr.color.a == 0)
         return;
     bool same = !m.vertices.empty() && m.texture.get() == state.texture && m.blend == state.blend &&
                 m.programState == state.program &&
@@ -427,7 +477,8 @@ void Renderer::clear(const Color4F& c, bool depthAndStencil) {
     glClearColor(c.r * c.a, c.g * c.a, c.b * c.a, c.a);
     glClearStencil(0);
     glClearDepthf(1);
-    glClear(GL_COLOR_BUFFER_BIT | (depthAndStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
+    glClear(GL_COLOR_BUFFER_BIT |
+            (depthAndStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
     m.applyClipState();
 }
 
@@ -436,7 +487,8 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     flush();
     int level = int(m.target.clips.size());
     ClipLevel clip{inverted, level < kMaxClipLevels};
-    if (!clip.active) logWarn("renderer: clipping nested deeper than %d levels is ignored", kMaxClipLevels);
+    if (!clip.active)
+        logWarn("renderer: clipping nested deeper than %d levels is ignored", kMaxClipLevels);
     m.target.clips.push_back(clip);
     if (clip.active) {
         // Reset this level's bit everywhere: 1 where content may show by default (inverted).
@@ -465,7 +517,9 @@ void Renderer::popClip() {
     m.applyClipState();
 }
 
-int Renderer::getClipDepth() const { return int(impl_->target.clips.size()); }
+int Renderer::getClipDepth() const {
+    return int(impl_->target.clips.size());
+}
 
 void Renderer::pushRenderTarget(const RenderTargetInfo& info) {
     Impl& m = *impl_;
@@ -496,7 +550,8 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
     const uint8_t* data = buffer.data();
     // Reading in the frame's own BGRA order is a plain copy for the driver.
     const bool bgra = glPrefersBgra();
-    glReadPixels(x, y, width, height, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, buffer.data());
+    glReadPixels(x, y, width, height, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE,
+                 buffer.data());
     const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
     // 255 / a in 16.16 fixed point, so un-premultiplying needs no division per pixel.
     static const auto inverse = [] {
@@ -514,7 +569,9 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
             uint32_t a = src[3];
             dst[3] = uint8_t(a);
             if (a == 255) {
-                dst[0] = src[ri]; dst[1] = src[1]; dst[2] = src[bi];
+                dst[0] = src[ri];
+                dst[1] = src[1];
+                dst[2] = src[bi];
             } else if (a == 0) {
                 dst[0] = dst[1] = dst[2] = 0;
             } else {

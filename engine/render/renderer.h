@@ -42,7 +42,8 @@ struct BlendFunc {
     static const BlendFunc DISABLE, ALPHA_PREMULTIPLIED, ALPHA_NON_PREMULTIPLIED, ADDITIVE;
 };
 inline constexpr BlendFunc BlendFunc::DISABLE{BlendFunc::ONE, BlendFunc::ZERO};
-inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFunc::ONE, BlendFunc::ONE_MINUS_SRC_ALPHA};
+inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFunc::ONE,
+                                                          BlendFunc::ONE_MINUS_SRC_ALPHA};
 inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{BlendFunc::SRC_ALPHA,
                                                               BlendFunc::ONE_MINUS_SRC_ALPHA};
 inline constexpr BlendFunc BlendFunc::ADDITIVE{BlendFunc::SRC_ALPHA, BlendFunc::ONE};
@@ -55,7 +56,7 @@ struct Vertex {
     Color4B color;
 };
 struct Quad {
-    Vertex bl, br, tl, tr;   // bottom-left, bottom-right, top-left, top-right (node space corners)
+    Vertex bl, br, tl, tr;  // bottom-left, bottom-right, top-left, top-right (node space corners)
 };
 struct TexCoords {
     Vec2 bl, br, tl, tr;
@@ -67,20 +68,21 @@ inline Color4B premultiplied(Color3B c, uint8_t opacity) {
             uint8_t((c.b * opacity + 127) / 255), opacity};
 }
 // The quad of `local` (a rectangle in node space) through `nodeToWorld`.
-Quad makeQuad(const AffineTransform& nodeToWorld, const Rect& local, const TexCoords& uv, Color4B color);
+Quad makeQuad(const AffineTransform& nodeToWorld, const Rect& local, const TexCoords& uv,
+              Color4B color);
 // Texture coordinates of a pixel rectangle (origin top-left, y down) of a w x h texture.
 TexCoords texCoordsForPixels(const Rect& pixels, float texWidth, float texHeight);
 
 struct DrawState {
-    Texture2D* texture = nullptr;          // null: a solid colour quad
+    Texture2D* texture = nullptr;  // null: a solid colour quad
     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
-    GLProgramState* program = nullptr;     // null: the built-in textured program
+    GLProgramState* program = nullptr;  // null: the built-in textured program
 };
 
 // A framebuffer to draw into (RenderTexture builds one).
 struct RenderTargetInfo {
     unsigned framebuffer = 0;
-    int width = 0, height = 0;             // pixels
+    int width = 0, height = 0;  // pixels
 };
 
 class Renderer {
@@ -101,7 +103,7 @@ public:
     GLContext& getContext() const;
 
     // --- view ------------------------------------------------------------------------
-    void setWorldSize(const Size& size);           // default: the frame size in pixels
+    void setWorldSize(const Size& size);  // default: the frame size in pixels
     const Size& getWorldSize() const;
     // Pixel rectangle of the frame the world is drawn onto (default: the whole frame).
     void setViewport(const Rect& pixels);
@@ -109,11 +111,11 @@ public:
 
     // --- frames ----------------------------------------------------------------------
     void beginFrame(const Color4F& clearColour = {0, 0, 0, 1});  // binds and clears the frame
-    void endFrame();                               // flushes and presents
-    const Stats& getFrameStats() const;            // the last finished frame
-    const Stats& getCurrentStats() const;          // so far since beginFrame
-    void flush();                                  // sends pending quads to the GPU
-    void finish();                                 // flush + wait for the GPU (benchmarks, read-back)
+    void endFrame();                                             // flushes and presents
+    const Stats& getFrameStats() const;                          // the last finished frame
+    const Stats& getCurrentStats() const;                        // so far since beginFrame
+    void flush();                                                // sends pending quads to the GPU
+    void finish();  // flush + wait for the GPU (benchmarks, read-back)
 
     // --- drawing ---------------------------------------------------------------------
     void drawQuad(const Quad& quad, const DrawState& state);
@@ -126,8 +128,8 @@ public:
     // above `alphaThreshold` (>= 1: the whole quad counts). Inverted: the content shows
     // everywhere except where the stencil was drawn.
     void beginClipStencil(float alphaThreshold, bool inverted);
-    void endClipStencil();                         // following draws show only inside the clip
-    void popClip();                                // ends the innermost clip
+    void endClipStencil();  // following draws show only inside the clip
+    void popClip();         // ends the innermost clip
     int getClipDepth() const;
 
     // --- render targets ----------------------------------------------------------------
@@ -140,7 +142,8 @@ public:
     // Pixels of the current target (frame or render target), first row = top, straight alpha.
     // Flushes and waits first.
     Image readPixels(int x, int y, int width, int height);
-    // The whole frame as an opaque PNG at `path` (atomic write). False, with a log line, on failure.
+    // The whole frame as an opaque PNG at `path` (atomic write). False, with a log line, on
+    // failure.
     bool saveScreenshot(const std::string& path);
 
     struct Impl;

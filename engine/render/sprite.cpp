@@ -13,7 +13,7 @@ namespace {
 template <class F>
 Sprite* make(F&& init) {
     Sprite* s = Sprite::create();
-    if (!s || !init(s)) return nullptr;   // the autoreleased sprite goes with the pool
+    if (!s || !init(s)) return nullptr;  // the autoreleased sprite goes with the pool
     return s;
 }
 
@@ -94,14 +94,15 @@ void Sprite::setTexture(const std::string& filename) {
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;
     rotated_ = rotated;
-    untrimmedSize_ = (untrimmedSize.width > 0 && untrimmedSize.height > 0) ? untrimmedSize : rect.size;
+    untrimmedSize_ =
+        (untrimmedSize.width > 0 && untrimmedSize.height > 0) ? untrimmedSize : rect.size;
     setContentSize(untrimmedSize_);
     updateGeometry();
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
-    RefPtr<SpriteFrame> keep(frame);   // the frame may hold the only reference to its texture
+    RefPtr<SpriteFrame> keep(frame);  // the frame may hold the only reference to its texture
     texture_ = RefPtr<Texture2D>(frame->getTexture());
     frameOffset_ = frame->getOffset();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
@@ -117,7 +118,8 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 }
 
 SpriteFrame* Sprite::getSpriteFrame() const {
-    return SpriteFrame::createWithTexture(texture_.get(), rect_, rotated_, frameOffset_, untrimmedSize_);
+    return SpriteFrame::createWithTexture(texture_.get(), rect_, rotated_, frameOffset_,
+                                          untrimmedSize_);
 }
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
@@ -137,7 +139,9 @@ void Sprite::setFlippedY(bool flipped) {
     updateGeometry();
 }
 
-void Sprite::setGLProgramState(GLProgramState* state) { programState_ = RefPtr<GLProgramState>(state); }
+void Sprite::setGLProgramState(GLProgramState* state) {
+    programState_ = RefPtr<GLProgramState>(state);
+}
 
 void Sprite::setGLProgram(GLProgram* program) {
     setGLProgramState(program ? GLProgramState::create(program) : nullptr);
@@ -156,7 +160,8 @@ void Sprite::updateGeometry() {
     }
     float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
     if (!rotated_) {
-        float l = rect_.getMinX() / w, r = rect_.getMaxX() / w, t = rect_.getMinY() / h, b = rect_.getMaxY() / h;
+        float l = rect_.getMinX() / w, r = rect_.getMaxX() / w, t = rect_.getMinY() / h,
+              b = rect_.getMaxY() / h;
         if (flippedX_) std::swap(l, r);
         if (flippedY_) std::swap(t, b);
         uv_ = {{l, b}, {r, b}, {l, t}, {r, t}};
@@ -172,7 +177,8 @@ void Sprite::updateGeometry() {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!texture_ || drawRect_.size.width <= 0 || drawRect_.size.height <= 0) return;
-    Quad q = makeQuad(nodeToWorld, drawRect_, uv_, premultiplied(getDisplayedColor(), getDisplayedOpacity()));
+    Quad q = makeQuad(nodeToWorld, drawRect_, uv_,
+                      premultiplied(getDisplayedColor(), getDisplayedOpacity()));
     renderer.drawQuad(q, {texture_.get(), blend_, programState_.get()});
 }
 

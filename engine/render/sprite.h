@@ -20,13 +20,13 @@ class Texture2D;
 
 class Sprite : public Node {
 public:
-    static Sprite* create();                                    // no picture yet, size 0
-    static Sprite* create(const std::string& filename);        // null when the file is missing or bad
+    static Sprite* create();                             // no picture yet, size 0
+    static Sprite* create(const std::string& filename);  // null when the file is missing or bad
     static Sprite* create(const std::string& filename, const Rect& rect);
-    static Sprite* createWithTexture(Texture2D* texture);      // null for a null texture
+    static Sprite* createWithTexture(Texture2D* texture);  // null for a null texture
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
-    static Sprite* createWithSpriteFrame(SpriteFrame* frame);  // null for a null frame
-    static Sprite* createWithSpriteFrameName(const std::string& name);   // from the frame cache
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);           // null for a null frame
+    static Sprite* createWithSpriteFrameName(const std::string& name);  // from the frame cache
 
     bool init() override;
     bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated);
@@ -34,16 +34,17 @@ public:
 
     // Shows the whole of `texture` (content size follows). Null clears the picture.
     void setTexture(Texture2D* texture);
-    void setTexture(const std::string& filename);   // through the texture cache; missing: unchanged
+    void setTexture(const std::string& filename);  // through the texture cache; missing: unchanged
     Texture2D* getTexture() const { return texture_.get(); }
     // Shows `rect` (texture pixels, top-left origin) of the current texture.
-    void setTextureRect(const Rect& rect, bool rotated = false, const Size& untrimmedSize = Size::ZERO);
+    void setTextureRect(const Rect& rect, bool rotated = false,
+                        const Size& untrimmedSize = Size::ZERO);
     const Rect& getTextureRect() const { return rect_; }
     bool isTextureRectRotated() const { return rotated_; }
 
-    void setSpriteFrame(SpriteFrame* frame);                    // null: unchanged
-    void setSpriteFrame(const std::string& frameName);          // from the frame cache; unknown: unchanged
-    SpriteFrame* getSpriteFrame() const;                        // a new (autoreleased) frame of what is shown
+    void setSpriteFrame(SpriteFrame* frame);            // null: unchanged
+    void setSpriteFrame(const std::string& frameName);  // from the frame cache; unknown: unchanged
+    SpriteFrame* getSpriteFrame() const;  // a new (autoreleased) frame of what is shown
     bool isFrameDisplayed(SpriteFrame* frame) const;
 
     void setFlippedX(bool flipped);
@@ -56,7 +57,7 @@ public:
     // A custom program; its uniform values live in the state. Null restores the default.
     void setGLProgramState(GLProgramState* state);
     GLProgramState* getGLProgramState() const { return programState_.get(); }
-    void setGLProgram(GLProgram* program);                      // wraps it in a fresh state
+    void setGLProgram(GLProgram* program);  // wraps it in a fresh state
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 

@@ -15,7 +15,8 @@ std::vector<float> numbers(const std::string& s) {
     std::vector<float> out;
     std::string cur;
     for (char c : s) {
-        if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e' || c == '+') cur += c;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'e' || c == '+')
+            cur += c;
         else if (!cur.empty()) {
             out.push_back(std::strtof(cur.c_str(), nullptr));
             cur.clear();
@@ -49,15 +50,16 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
     return t ? createWithTexture(t, rect) : nullptr;
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
-                                            const Size& originalSize) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
+                                            const Vec2& offset, const Size& originalSize) {
     if (!texture) return nullptr;
     auto* f = new SpriteFrame();
     f->texture_ = RefPtr<Texture2D>(texture);
     f->rect_ = rect;
     f->rotated_ = rotated;
     f->offset_ = offset;
-    f->originalSize_ = (originalSize.width > 0 && originalSize.height > 0) ? originalSize : rect.size;
+    f->originalSize_ =
+        (originalSize.width > 0 && originalSize.height > 0) ? originalSize : rect.size;
     f->autorelease();
     return f;
 }
@@ -71,8 +73,11 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
     return cache;
 }
 
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { load(plist, ""); }
-void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile) {
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    load(plist, "");
+}
+void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                               const std::string& textureFile) {
     load(plist, textureFile);
 }
 
@@ -85,7 +90,7 @@ void SpriteFrameCache::load(const std::string& plist, const std::string& texture
     std::string full = fu.fullPathForFilename(plist);
     if (framesOfSheet_.count(full)) return;
     auto root = plist::readFile(full);
-    if (!root) return;   // the reader logged it
+    if (!root) return;  // the reader logged it
     const ValueMap& frames = field(*root, "frames").asValueMap();
     const ValueMap& meta = field(*root, "metadata").asValueMap();
     int format = field(meta, "format").asInt();
@@ -95,8 +100,10 @@ void SpriteFrameCache::load(const std::string& plist, const std::string& texture
     if (picture.empty()) {
         std::string named = field(meta, "textureFileName").asString();
         if (named.empty()) named = field(meta, "realTextureFileName").asString();
-        if (!named.empty()) picture = dir + named;
-        else picture = full.substr(0, full.find_last_of('.')) + ".png";
+        if (!named.empty())
+            picture = dir + named;
+        else
+            picture = full.substr(0, full.find_last_of('.')) + ".png";
     }
     Texture2D* texture = TextureCache::getInstance().addImage(picture);
     if (!texture) {
@@ -127,7 +134,8 @@ void SpriteFrameCache::load(const std::string& plist, const std::string& texture
             rotated = field(f, "rotated").asBool();
         }
         if (rect.size.width <= 0 || rect.size.height <= 0) continue;
-        frames_[name] = RefPtr<SpriteFrame>(SpriteFrame::createWithTexture(texture, rect, rotated, offset, original));
+        frames_[name] = RefPtr<SpriteFrame>(
+            SpriteFrame::createWithTexture(texture, rect, rotated, offset, original));
         names.insert(name);
     }
 }
@@ -141,7 +149,9 @@ SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) con
     return it == frames_.end() ? nullptr : it->second.get();
 }
 
-void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) { frames_.erase(name); }
+void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
+    frames_.erase(name);
+}
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
     auto it = framesOfSheet_.find(FileUtils::getInstance().fullPathForFilename(plist));

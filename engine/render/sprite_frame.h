@@ -27,14 +27,15 @@ class SpriteFrame : public Ref {
 public:
     // The `rect` of the picture file `filename` (through the texture cache); null when missing.
     static SpriteFrame* create(const std::string& filename, const Rect& rect);
-    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false,
-                                          const Vec2& offset = Vec2::ZERO, const Size& originalSize = Size::ZERO);
+    static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect,
+                                          bool rotated = false, const Vec2& offset = Vec2::ZERO,
+                                          const Size& originalSize = Size::ZERO);
 
     Texture2D* getTexture() const { return texture_.get(); }
     const Rect& getRect() const { return rect_; }
     bool isRotated() const { return rotated_; }
     const Vec2& getOffset() const { return offset_; }
-    const Size& getOriginalSize() const { return originalSize_; }   // the rect's size when untrimmed
+    const Size& getOriginalSize() const { return originalSize_; }  // the rect's size when untrimmed
     SpriteFrame* clone() const;
 
 protected:
@@ -59,16 +60,16 @@ public:
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
-    SpriteFrame* getSpriteFrameByName(const std::string& name) const;   // null when unknown
+    SpriteFrame* getSpriteFrameByName(const std::string& name) const;  // null when unknown
     void removeSpriteFrameByName(const std::string& name);
-    void removeSpriteFramesFromFile(const std::string& plist);          // the frames that sheet added
+    void removeSpriteFramesFromFile(const std::string& plist);  // the frames that sheet added
     void removeSpriteFrames();
 
 private:
     SpriteFrameCache() = default;
     void load(const std::string& plist, const std::string& textureFile);
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
-    std::map<std::string, std::set<std::string>> framesOfSheet_;   // full plist path -> frame names
+    std::map<std::string, std::set<std::string>> framesOfSheet_;  // full plist path -> frame names
 };
 
 }  // namespace engine

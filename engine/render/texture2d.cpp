@@ -63,7 +63,8 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                      pixels ? bgra.data() : nullptr);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels);
     }
     // Pictures of any size: GLES2 allows non-power-of-two textures only with clamping.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -106,7 +107,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     std::string key = keyFor(name);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
     Image image;
-    if (!image.initWithImageFile(key)) return nullptr;   // Image logged why
+    if (!image.initWithImageFile(key)) return nullptr;  // Image logged why
     Texture2D* t = Texture2D::createWithImage(image, key);
     if (!t) {
         logError("texture: cannot upload \"%s\"", key.c_str());
@@ -142,11 +143,15 @@ void TextureCache::removeTexture(Texture2D* texture) {
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1) it = textures_.erase(it);
-        else ++it;
+        if (it->second->getReferenceCount() == 1)
+            it = textures_.erase(it);
+        else
+            ++it;
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 }  // namespace engine

@@ -25,14 +25,14 @@ public:
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return {float(width_), float(height_)}; }
-    const std::string& getPath() const { return path_; }   // full path of the file, or ""
+    const std::string& getPath() const { return path_; }  // full path of the file, or ""
     bool hasPremultipliedAlpha() const { return true; }
 
-    void setAntiAliasTexParameters();   // smoothed (linear) sampling
-    void setAliasTexParameters();       // non-smoothed (nearest) sampling
+    void setAntiAliasTexParameters();  // smoothed (linear) sampling
+    void setAliasTexParameters();      // non-smoothed (nearest) sampling
     bool isSmoothed() const { return smoothed_; }
 
-    unsigned getName() const { return name_; }   // the GL texture object
+    unsigned getName() const { return name_; }  // the GL texture object
 
 protected:
     Texture2D() = default;
@@ -55,10 +55,10 @@ public:
     Texture2D* addImage(const std::string& name);
     // Adds (or replaces) a texture made from `image` under `key`.
     Texture2D* addImage(const Image& image, const std::string& key);
-    Texture2D* getTextureForKey(const std::string& key) const;   // key or a name resolving to it
+    Texture2D* getTextureForKey(const std::string& key) const;  // key or a name resolving to it
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);
-    void removeUnusedTextures();        // drops textures nobody but the cache holds
+    void removeUnusedTextures();  // drops textures nobody but the cache holds
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
 

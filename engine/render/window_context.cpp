@@ -8,8 +8,9 @@
 
 namespace engine {
 
-std::unique_ptr<WindowContext> WindowContext::create(const std::string& title, int width, int height,
-                                                     bool fullscreen, std::string* error) {
+std::unique_ptr<WindowContext> WindowContext::create(const std::string& title, int width,
+                                                     int height, bool fullscreen,
+                                                     std::string* error) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<WindowContext> {
         if (error) *error = "window: " + what + ": " + SDL_GetError();
         return nullptr;
@@ -22,7 +23,9 @@ std::unique_ptr<WindowContext> WindowContext::create(const std::string& title, i
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !std::getenv("SDL_VIDEODRIVER")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (error) *error = "window: no display (set DISPLAY or WAYLAND_DISPLAY, or use the headless runner)";
+        if (error)
+            *error =
+                "window: no display (set DISPLAY or WAYLAND_DISPLAY, or use the headless runner)";
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -36,8 +39,8 @@ std::unique_ptr<WindowContext> WindowContext::create(const std::string& title, i
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, flags);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window) return fail("cannot open a window");
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
@@ -72,12 +75,16 @@ void WindowContext::makeCurrent() {
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
 }
 
-void WindowContext::present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_)); }
+void WindowContext::present() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
 
 void WindowContext::resize(int width, int height) {
     SDL_SetWindowSize(static_cast<SDL_Window*>(window_), width, height);
 }
 
-void WindowContext::setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+void WindowContext::setVsync(bool on) {
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
 
 }  // namespace engine

@@ -1,4 +1,6 @@
 // Pictures on disk: PNG and JPEG round trips, and files that must fail cleanly.
+#include "engine/render/image.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +9,6 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
-#include "engine/render/image.h"
 
 namespace engine {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("glimmer-image-" + std::to_string(::getpid()));
+        dir_ = std::filesystem::temp_directory_path() /
+               ("glimmer-image-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         setLogSink([this](LogLevel, const std::string& line) { logged_.push_back(line); });
     }
@@ -25,14 +27,17 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
     // A picture whose every pixel differs, with varied alpha.
     static Image pattern(int w, int h) {
         Image img(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                img.setPixel(x, y, {uint8_t(x * 9), uint8_t(y * 13), uint8_t((x + y) * 5), uint8_t(255 - x * 7)});
+                img.setPixel(
+                    x, y,
+                    {uint8_t(x * 9), uint8_t(y * 13), uint8_t((x + y) * 5), uint8_t(255 - x * 7)});
         return img;
     }
     std::filesystem::path dir_;
@@ -51,13 +56,14 @@ TEST_F(ImageTest, PngRoundTripKeepsEveryPixelAndTheRowOrder) {
 
     ASSERT_TRUE(img.saveToFile(path("rgb.png"), true));
     ASSERT_TRUE(back.initWithImageFile(path("rgb.png")));
-    EXPECT_EQ(back.getPixel(3, 4), (Color4B{27, 52, 35, 255}));   // alpha dropped, colour kept
+    EXPECT_EQ(back.getPixel(3, 4), (Color4B{27, 52, 35, 255}));  // alpha dropped, colour kept
 }
 
 TEST_F(ImageTest, JpegRoundTripIsCloseAndOpaque) {
     Image img(32, 16);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) img.setPixel(x, y, x < 16 ? Color4B{200, 40, 40, 255} : Color4B{30, 60, 220, 255});
+        for (int x = 0; x < 32; ++x)
+            img.setPixel(x, y, x < 16 ? Color4B{200, 40, 40, 255} : Color4B{30, 60, 220, 255});
     ASSERT_TRUE(img.saveToFile(path("a.JPG")));
     Image back;
     ASSERT_TRUE(back.initWithImageFile(path("a.JPG")));
@@ -77,7 +83,8 @@ TEST_F(ImageTest, BadFilesGiveNoImageAndOneLogLine) {
     std::vector<uint8_t> pngCut(png.begin(), png.begin() + png.size() / 2);
     std::vector<uint8_t> jpgCut(jpg.begin(), jpg.begin() + jpg.size() / 2);
     std::vector<uint8_t> pngBad = png;
-    for (size_t i = 40; i < pngBad.size(); i += 7) pngBad[i] ^= 0x5A;   // damaged data, intact signature
+    for (size_t i = 40; i < pngBad.size(); i += 7)
+        pngBad[i] ^= 0x5A;  // damaged data, intact signature
     std::vector<uint8_t> jpgBad = jpg;
     for (size_t i = 2; i < 200 && i < jpgBad.size(); ++i) jpgBad[i] = 0xFF;
     writeBytes("cut.png", pngCut);
@@ -86,7 +93,8 @@ TEST_F(ImageTest, BadFilesGiveNoImageAndOneLogLine) {
     writeBytes("bad.jpg", jpgBad);
     writeBytes("empty.png", {});
     writeBytes("text.png", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'});
-    for (const char* name : {"cut.png", "cut.jpg", "bad.png", "bad.jpg", "empty.png", "text.png", "missing.png"}) {
+    for (const char* name :
+         {"cut.png", "cut.jpg", "bad.png", "bad.jpg", "empty.png", "text.png", "missing.png"}) {
         logged_.clear();
         Image img = pattern(2, 2);
         EXPECT_FALSE(img.initWithImageFile(path(name))) << name;
@@ -98,12 +106,12 @@ TEST_F(ImageTest, BadFilesGiveNoImageAndOneLogLine) {
 TEST_F(ImageTest, SavingIsAtomicAndRefusesWhatItCannotWrite) {
     Image img = pattern(4, 4);
     ASSERT_TRUE(img.saveToFile(path("keep.png")));
-    EXPECT_FALSE(Image().saveToFile(path("keep.png")));           // empty image: old file stays
-    EXPECT_FALSE(img.saveToFile(path("picture.bmp")));            // unknown kind
+    EXPECT_FALSE(Image().saveToFile(path("keep.png")));  // empty image: old file stays
+    EXPECT_FALSE(img.saveToFile(path("picture.bmp")));   // unknown kind
     EXPECT_FALSE(img.saveToFile(path("no/such/dir/x.png")));
     Image back;
     EXPECT_TRUE(back.initWithImageFile(path("keep.png")));
-    for (const auto& e : std::filesystem::directory_iterator(dir_))   // no temp file left behind
+    for (const auto& e : std::filesystem::directory_iterator(dir_))  // no temp file left behind
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 

@@ -19,8 +19,8 @@
 namespace engine::testing {
 namespace {
 
-const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
-    kBlack{0, 0, 0, 255};
+const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
 
 class NodesTest : public RenderTest {
 protected:
@@ -29,11 +29,13 @@ protected:
         TextureCache::getInstance().removeAllTextures();
         RenderTest::TearDown();
     }
-    // An 8x8 picture in quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
+    // An 8x8 picture in quadrants: top-left red, top-right green, bottom-left blue, bottom-right
+    // white.
     std::string quadrants() {
         Image img(8, 8);
         for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) img.setPixel(x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
+            for (int x = 0; x < 8; ++x)
+                img.setPixel(x, y, y < 4 ? (x < 4 ? kRed : kGreen) : (x < 4 ? kBlue : kWhite));
         std::string p = path("quad.png");
         img.saveToFile(p);
         return p;
@@ -52,7 +54,7 @@ TEST_F(NodesTest, SpriteTransformPlacesThePicture) {
         Vec2 anchor;
         float scale, rotation;
         bool flipX, flipY;
-        Color4B topLeft, topRight, bottomLeft;   // colours seen at the quadrants of the drawn square
+        Color4B topLeft, topRight, bottomLeft;  // colours seen at the quadrants of the drawn square
     };
     // The sprite covers world (24..40, 16..32) in every case: 8x8 scaled 2, centred on (32, 24).
     const Case cases[] = {
@@ -105,7 +107,8 @@ TEST_F(NodesTest, OpacityAndColourCascadeOnlyWhenEnabled) {
         child->setColor({255, 255, 0});
         Image img = draw(parent.get());
         Color4B expect = cascade ? Color4B{128, 0, 0, 255} : Color4B{255, 255, 0, 255};
-        EXPECT_TRUE(near(at(img, 5, 5), expect)) << "cascade " << cascade << " got " << at(img, 5, 5);
+        EXPECT_TRUE(near(at(img, 5, 5), expect))
+            << "cascade " << cascade << " got " << at(img, 5, 5);
     }
 }
 
@@ -150,14 +153,14 @@ TEST_F(NodesTest, SheetFramesDrawTheirOwnRectangle) {
     EXPECT_EQ(at(img, 1, 1), kGreen);
     EXPECT_EQ(at(img, 6, 2), kBlue);
     EXPECT_EQ(at(img, 1, 5), kBlack);
-    EXPECT_EQ(at(img, 27, 3), kRed);    // trimmed block at x 26..34, y 2..10
+    EXPECT_EQ(at(img, 27, 3), kRed);  // trimmed block at x 26..34, y 2..10
     EXPECT_EQ(at(img, 25, 3), kBlack);
     EXPECT_EQ(at(img, 33, 9), kRed);
     EXPECT_EQ(at(img, 33, 11), kBlack);
 
     cache.removeSpriteFramesFromFile(path("sheet.plist"));
     EXPECT_EQ(cache.getSpriteFrameByName("a.png"), nullptr);
-    cache.addSpriteFramesWithFile(path("missing.plist"));   // logged, nothing added
+    cache.addSpriteFramesWithFile(path("missing.plist"));  // logged, nothing added
     EXPECT_EQ(Sprite::createWithSpriteFrameName("a.png"), nullptr);
 }
 
@@ -178,10 +181,10 @@ TEST_F(NodesTest, ClippingNodeMasksItsChildren) {
     maskTex->setAliasTexParameters();
     auto build = [&](float threshold, bool inverted) {
         ClippingNode* clip = ClippingNode::create();
-        clip->setPosition(8, 8);   // the stencil is drawn in the clipping node's space
+        clip->setPosition(8, 8);  // the stencil is drawn in the clipping node's space
         Sprite* stencil = Sprite::createWithTexture(maskTex.get());
         stencil->setAnchorPoint({0, 0});
-        stencil->setScale(16, 32);   // covers world (8..40, 8..40): left half faint
+        stencil->setScale(16, 32);  // covers world (8..40, 8..40): left half faint
         clip->setStencil(stencil);
         clip->setAlphaThreshold(threshold);
         clip->setInverted(inverted);
@@ -213,7 +216,7 @@ TEST_F(NodesTest, ClippingNodeMasksItsChildren) {
     inner->setInverted(true);
     inner->addChild(LayerColor::create(kBlue, kW, kH));
     outer->addChild(inner);
-    outer->addChild(LayerColor::create(kGreen, kW, 8), 1);   // drawn after the inner clip ended
+    outer->addChild(LayerColor::create(kGreen, kW, 8), 1);  // drawn after the inner clip ended
     Image img = draw(outer.get());
     EXPECT_EQ(at(img, 8, 20), kBlack);
     EXPECT_EQ(at(img, 24, 20), kBlue);
@@ -239,8 +242,9 @@ TEST_F(NodesTest, RenderTextureKeepsRowsColoursAndFiles) {
 
     Image img = rt->newImage();
     ASSERT_EQ(img.getWidth(), 16);
-    EXPECT_EQ(img.getPixel(0, 0), kRed);                                     // first row = top
-    EXPECT_TRUE(near(img.getPixel(0, 7), {200, 100, 50, 128})) << img.getPixel(0, 7);   // straight again
+    EXPECT_EQ(img.getPixel(0, 0), kRed);  // first row = top
+    EXPECT_TRUE(near(img.getPixel(0, 7), {200, 100, 50, 128}))
+        << img.getPixel(0, 7);  // straight again
 
     ASSERT_TRUE(rt->saveToFile("rt.png"));
     ASSERT_TRUE(rt->saveToFile("rt.jpg"));
@@ -267,7 +271,8 @@ TEST_F(NodesTest, RenderTextureKeepsRowsColoursAndFiles) {
     EXPECT_EQ(topColourOf(flipped.get()), kRed);
 
     // The saved picture reloaded as a texture shows the same colours as were drawn.
-    TextureCache::getInstance().removeTextureForKey(FileUtils::getInstance().getWritablePath() + "rt.png");
+    TextureCache::getInstance().removeTextureForKey(FileUtils::getInstance().getWritablePath() +
+                                                    "rt.png");
     RefPtr<Sprite> reloaded(Sprite::create(FileUtils::getInstance().getWritablePath() + "rt.png"));
     ASSERT_TRUE(reloaded);
     reloaded->setPosition(32, 24);
@@ -283,7 +288,7 @@ TEST_F(NodesTest, ProgressBarRevealsFromTheLeft) {
     RefPtr<Texture2D> tex(Texture2D::createWithImage(white));
     RefPtr<ProgressTimer> bar(ProgressTimer::create(Sprite::createWithTexture(tex.get())));
     bar->setAnchorPoint({0, 0});
-    bar->setScale(4);   // 32x32 at the origin
+    bar->setScale(4);  // 32x32 at the origin
     for (float percent : {0.0f, 25.0f, 50.0f, 100.0f}) {
         bar->setPercentage(percent);
         Image img = draw(bar.get());
@@ -300,21 +305,23 @@ TEST_F(NodesTest, AnimateShowsEachFrameInTurn) {
     Image img(3, 1, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255});
     RefPtr<Texture2D> tex(Texture2D::createWithImage(img));
     std::vector<SpriteFrame*> frames;
-    for (int i = 0; i < 3; ++i) frames.push_back(SpriteFrame::createWithTexture(tex.get(), Rect(float(i), 0, 1, 1)));
+    for (int i = 0; i < 3; ++i)
+        frames.push_back(SpriteFrame::createWithTexture(tex.get(), Rect(float(i), 0, 1, 1)));
     Animation* animation = Animation::createWithSpriteFrames(frames, 0.1f);
     animation->setRestoreOriginalFrame(true);
     RefPtr<Animate> animate(Animate::create(animation));
     EXPECT_FLOAT_EQ(animate->getDuration(), 0.3f);
     RefPtr<Sprite> s(Sprite::createWithSpriteFrame(frames[2]));
     animate->startWithTarget(s.get());
-    const std::pair<float, int> steps[] = {{0.0f, 0}, {0.34f, 1}, {0.66f, 1}, {0.67f, 2}, {1.0f, 2}};
+    const std::pair<float, int> steps[] = {
+        {0.0f, 0}, {0.34f, 1}, {0.66f, 1}, {0.67f, 2}, {1.0f, 2}};
     for (auto [t, expect] : steps) {
         animate->update(t);
         EXPECT_TRUE(s->isFrameDisplayed(frames[size_t(expect)])) << t;
     }
     animate->update(0.1f);
     animate->stop();
-    EXPECT_TRUE(s->isFrameDisplayed(frames[2]));   // restored
+    EXPECT_TRUE(s->isFrameDisplayed(frames[2]));  // restored
 }
 
 TEST_F(NodesTest, SpriteWithACustomProgramUsesItsUniforms) {
@@ -333,8 +340,8 @@ void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * vec4(u_tint, 1.0
     s->getGLProgramState()->setUniformVec3("u_tint", 0, 1, 1);
     s->setAnchorPoint({0, 0});
     Image img = draw(s.get());
-    EXPECT_EQ(at(img, 2, 6), kBlack);                  // red tinted to nothing
-    EXPECT_EQ(at(img, 6, 1), (Color4B{0, 255, 255, 255}));   // white tinted cyan
+    EXPECT_EQ(at(img, 2, 6), kBlack);                       // red tinted to nothing
+    EXPECT_EQ(at(img, 6, 1), (Color4B{0, 255, 255, 255}));  // white tinted cyan
     GLProgramCache::getInstance().removeAll();
 }
 
@@ -388,7 +395,8 @@ TEST_F(NodesTest, DemoSceneOfEveryKindDrawsAndSaves) {
     hole->getStencil()->setPosition(25, 25);
     hole->setInverted(true);
     for (int i = 0; i < 6; ++i) {
-        LayerColor* stripe = LayerColor::create({uint8_t(255 - i * 30), uint8_t(80 + i * 30), 120, 255}, 200, 14);
+        LayerColor* stripe =
+            LayerColor::create({uint8_t(255 - i * 30), uint8_t(80 + i * 30), 120, 255}, 200, 14);
         stripe->setPosition(-60, float(i * 16 - 10));
         hole->addChild(stripe);
     }
@@ -420,8 +428,8 @@ TEST_F(NodesTest, DemoSceneOfEveryKindDrawsAndSaves) {
     ASSERT_TRUE(shot.initWithImageFile(out));
     EXPECT_EQ(shot.getWidth(), 320);
     EXPECT_EQ(shot.getPixel(2, 2), (Color4B{40, 44, 70, 255}));
-    EXPECT_EQ(shot.getPixel(252, 200 - 156), kRed);          // the render texture shows upright
-    EXPECT_EQ(shot.getPixel(70, 200 - 24), kBlue);           // the bar's revealed left end
+    EXPECT_EQ(shot.getPixel(252, 200 - 156), kRed);  // the render texture shows upright
+    EXPECT_EQ(shot.getPixel(70, 200 - 24), kBlue);   // the bar's revealed left end
     EXPECT_EQ(shot.getPixel(160 + 90, 200 - 30), (Color4B{40, 44, 70, 255}));
     EXPECT_LE(renderer_->getFrameStats().drawCalls, 30u);
 }

@@ -43,7 +43,9 @@ protected:
     // The whole frame, first row = top.
     Image frame() { return renderer_->readPixels(0, 0, kW, kH); }
     // Pixel at world point (x, y) (origin bottom-left) of an image read from the frame.
-    static Color4B at(const Image& img, int x, int y) { return img.getPixel(x, img.getHeight() - 1 - y); }
+    static Color4B at(const Image& img, int x, int y) {
+        return img.getPixel(x, img.getHeight() - 1 - y);
+    }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     std::unique_ptr<HeadlessContext> context_;

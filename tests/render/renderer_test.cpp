@@ -11,7 +11,8 @@ namespace engine::testing {
 namespace {
 
 Quad rectQuad(float x, float y, float w, float h, Color4B c) {
-    return makeQuad(AffineTransform::IDENTITY, Rect(x, y, w, h), texCoordsForPixels(Rect(0, 0, 1, 1), 1, 1), c);
+    return makeQuad(AffineTransform::IDENTITY, Rect(x, y, w, h),
+                    texCoordsForPixels(Rect(0, 0, 1, 1), 1, 1), c);
 }
 
 TEST_F(RenderTest, QuadLandsWhereTheWorldSays) {
@@ -27,7 +28,7 @@ TEST_F(RenderTest, QuadLandsWhereTheWorldSays) {
 }
 
 TEST_F(RenderTest, WorldSizeScalesOntoTheFrame) {
-    renderer_->setWorldSize({32, 24});   // half the frame: each point covers 2x2 pixels
+    renderer_->setWorldSize({32, 24});  // half the frame: each point covers 2x2 pixels
     renderer_->beginFrame();
     renderer_->drawQuad(rectQuad(0, 0, 16, 12, {0, 255, 0, 255}), {});
     renderer_->endFrame();
@@ -40,10 +41,13 @@ TEST_F(RenderTest, EqualStateBatchesIntoOneDrawCall) {
     Image white(2, 2, std::vector<uint8_t>(16, 255));
     RefPtr<Texture2D> a(Texture2D::createWithImage(white)), b(Texture2D::createWithImage(white));
     renderer_->beginFrame();
-    for (int i = 0; i < 100; ++i) renderer_->drawQuad(rectQuad(i % 60, 0, 2, 2, {255, 255, 255, 255}), {a.get()});
-    renderer_->drawQuad(rectQuad(0, 10, 2, 2, {255, 255, 255, 255}), {b.get()});                      // texture
-    renderer_->drawQuad(rectQuad(0, 10, 2, 2, {255, 255, 255, 255}), {b.get(), BlendFunc::ADDITIVE});  // blend
-    renderer_->drawQuad(rectQuad(0, 10, 2, 2, {255, 255, 255, 255}), {b.get(), BlendFunc::ADDITIVE});
+    for (int i = 0; i < 100; ++i)
+        renderer_->drawQuad(rectQuad(i % 60, 0, 2, 2, {255, 255, 255, 255}), {a.get()});
+    renderer_->drawQuad(rectQuad(0, 10, 2, 2, {255, 255, 255, 255}), {b.get()});  // texture
+    renderer_->drawQuad(rectQuad(0, 10, 2, 2, {255, 255, 255, 255}),
+                        {b.get(), BlendFunc::ADDITIVE});  // blend
+    renderer_->drawQuad(rectQuad(0, 10, 2, 2, {255, 255, 255, 255}),
+                        {b.get(), BlendFunc::ADDITIVE});
     renderer_->endFrame();
     EXPECT_EQ(renderer_->getFrameStats().drawCalls, 3u);
     EXPECT_EQ(renderer_->getFrameStats().quads, 103u);
@@ -53,7 +57,8 @@ TEST_F(RenderTest, TransparentQuadsCostNothingButStillCountInStencils) {
     renderer_->beginFrame();
     renderer_->drawQuad(rectQuad(0, 0, kW, kH, {0, 0, 0, 0}), {});
     renderer_->beginClipStencil(1, false);
-    renderer_->drawQuad(rectQuad(0, 0, 8, 8, {0, 0, 0, 0}), {});   // an invisible stencil still clips
+    renderer_->drawQuad(rectQuad(0, 0, 8, 8, {0, 0, 0, 0}),
+                        {});  // an invisible stencil still clips
     renderer_->endClipStencil();
     renderer_->drawQuad(rectQuad(0, 0, kW, kH, {255, 0, 0, 255}), {});
     renderer_->popClip();
@@ -79,14 +84,16 @@ TEST_F(RenderTest, BlendFunctionsCombineAsGLSays) {
     };
     for (const Case& c : cases) {
         renderer_->beginFrame({0, 0, 200 / 255.f, 1});
-        renderer_->drawQuad(rectQuad(0, 0, kW, kH, premultiplied({255, 0, 0}, 128)), {nullptr, c.blend});
+        renderer_->drawQuad(rectQuad(0, 0, kW, kH, premultiplied({255, 0, 0}, 128)),
+                            {nullptr, c.blend});
         renderer_->endFrame();
         // Raw GL values: compare premultiplied by reading back without the un-premultiply.
         Image img = frame();
         Color4B p = at(img, 5, 5);
         Color4B pm{uint8_t((p.r * p.a + 127) / 255), uint8_t((p.g * p.a + 127) / 255),
                    uint8_t((p.b * p.a + 127) / 255), p.a};
-        EXPECT_TRUE(near(pm, c.expect, 3)) << "blend " << c.blend.src << "," << c.blend.dst << " got " << pm;
+        EXPECT_TRUE(near(pm, c.expect, 3))
+            << "blend " << c.blend.src << "," << c.blend.dst << " got " << pm;
     }
 }
 
@@ -94,17 +101,18 @@ TEST_F(RenderTest, StencilClipNormalInvertedAndNested) {
     auto run = [&](bool inverted, bool nested) {
         renderer_->beginFrame();
         renderer_->beginClipStencil(1, inverted);
-        renderer_->drawQuad(rectQuad(0, 0, 32, kH, {255, 255, 255, 255}), {});   // left half
+        renderer_->drawQuad(rectQuad(0, 0, 32, kH, {255, 255, 255, 255}), {});  // left half
         renderer_->endClipStencil();
         if (nested) {
             renderer_->beginClipStencil(1, false);
-            renderer_->drawQuad(rectQuad(0, 0, kW, 24, {255, 255, 255, 255}), {});   // bottom half
+            renderer_->drawQuad(rectQuad(0, 0, kW, 24, {255, 255, 255, 255}), {});  // bottom half
             renderer_->endClipStencil();
         }
         renderer_->drawQuad(rectQuad(0, 0, kW, kH, {0, 0, 255, 255}), {});
         if (nested) renderer_->popClip();
         renderer_->popClip();
-        renderer_->drawQuad(rectQuad(60, 40, 4, 8, {0, 255, 0, 255}), {});   // after the clip: unclipped
+        renderer_->drawQuad(rectQuad(60, 40, 4, 8, {0, 255, 0, 255}),
+                            {});  // after the clip: unclipped
         renderer_->endFrame();
         return frame();
     };
@@ -117,9 +125,9 @@ TEST_F(RenderTest, StencilClipNormalInvertedAndNested) {
     EXPECT_EQ(at(inverted, 5, 40), black);
     EXPECT_EQ(at(inverted, 40, 5), blue);
     Image nested = run(false, true);
-    EXPECT_EQ(at(nested, 5, 5), blue);     // inside both
-    EXPECT_EQ(at(nested, 5, 40), black);   // inside the outer only
-    EXPECT_EQ(at(nested, 40, 5), black);   // inside the inner only
+    EXPECT_EQ(at(nested, 5, 5), blue);    // inside both
+    EXPECT_EQ(at(nested, 5, 40), black);  // inside the outer only
+    EXPECT_EQ(at(nested, 40, 5), black);  // inside the inner only
     EXPECT_EQ(at(nested, 62, 45), green);
     EXPECT_EQ(renderer_->getClipDepth(), 0);
 }
@@ -132,9 +140,10 @@ TEST_F(RenderTest, StencilAlphaThresholdCountsOnlyOpaqueEnoughTexels) {
     for (float threshold : {0.05f, 0.5f, 1.0f}) {
         renderer_->beginFrame();
         renderer_->beginClipStencil(threshold, false);
-        renderer_->drawQuad(makeQuad(AffineTransform::IDENTITY, Rect(0, 0, kW, kH),
-                                     texCoordsForPixels(Rect(0, 0, 2, 1), 2, 1), {255, 255, 255, 255}),
-                            {tex.get()});
+        renderer_->drawQuad(
+            makeQuad(AffineTransform::IDENTITY, Rect(0, 0, kW, kH),
+                     texCoordsForPixels(Rect(0, 0, 2, 1), 2, 1), {255, 255, 255, 255}),
+            {tex.get()});
         renderer_->endClipStencil();
         renderer_->drawQuad(rectQuad(0, 0, kW, kH, {255, 0, 0, 255}), {});
         renderer_->popClip();
@@ -170,9 +179,11 @@ void main() {
     state->setUniformVec2("u_pair", {1.0f, 0.0f});
     state->setUniformTexture("s_other", other.get());
     renderer_->beginFrame();
-    renderer_->drawQuad(rectQuad(0, 0, 32, kH, {255, 255, 255, 255}), {nullptr, BlendFunc::DISABLE, state.get()});
-    state->setUniformInt("u_mode", 0);   // affects only quads submitted from now on
-    renderer_->drawQuad(rectQuad(32, 0, 32, kH, {255, 255, 255, 255}), {nullptr, BlendFunc::DISABLE, state.get()});
+    renderer_->drawQuad(rectQuad(0, 0, 32, kH, {255, 255, 255, 255}),
+                        {nullptr, BlendFunc::DISABLE, state.get()});
+    state->setUniformInt("u_mode", 0);  // affects only quads submitted from now on
+    renderer_->drawQuad(rectQuad(32, 0, 32, kH, {255, 255, 255, 255}),
+                        {nullptr, BlendFunc::DISABLE, state.get()});
     renderer_->endFrame();
     Image img = frame();
     EXPECT_TRUE(near(at(img, 5, 5), {128, 64, 0, 255})) << at(img, 5, 5);
@@ -180,7 +191,9 @@ void main() {
 }
 
 TEST_F(RenderTest, BrokenShaderGivesNoProgram) {
-    EXPECT_EQ(GLProgram::createWithSources(GLProgram::defaultVertexSource(), "void main() { nonsense; }"), nullptr);
+    EXPECT_EQ(
+        GLProgram::createWithSources(GLProgram::defaultVertexSource(), "void main() { nonsense; }"),
+        nullptr);
 }
 
 TEST_F(RenderTest, ScreenshotIsAnOpaquePngOfTheFrame) {
@@ -190,12 +203,13 @@ TEST_F(RenderTest, ScreenshotIsAnOpaquePngOfTheFrame) {
     renderer_->endFrame();
     Image shot;
     ASSERT_TRUE(shot.initWithImageFile(path("shot.png")));
-    EXPECT_EQ(shot.getPixel(0, 0), (Color4B{0, 0, 255, 255}));   // top-left of the file
+    EXPECT_EQ(shot.getPixel(0, 0), (Color4B{0, 0, 255, 255}));  // top-left of the file
     EXPECT_EQ(shot.getPixel(0, kH - 1), (Color4B{0, 0, 0, 255}));
 }
 
 TEST(WindowContextTest, NoDisplayIsAClearError) {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is present";
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "a display is present";
     std::string error;
     EXPECT_EQ(WindowContext::create("test", 64, 48, false, &error), nullptr);
     EXPECT_NE(error.find("window"), std::string::npos) << error;
