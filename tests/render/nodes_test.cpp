@@ -345,6 +345,56 @@ void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * vec4(u_tint, 1.0
     GLProgramCache::getInstance().removeAll();
 }
 
+// A painter's dab: a brush sprite with a program that samples a second picture, drawn into
+// a canvas with the blend of its brush type.
+TEST_F(NodesTest, BrushProgramPaintsIntoACanvasWithItsBlend) {
+    const char* fs = R"(
+precision mediump float;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+uniform sampler2D u_texture;
+uniform sampler2D s_texture_target;
+uniform float f_alpha_value_brush;
+void main() {
+    vec4 brush = texture2D(u_texture, v_texCoord);
+    if (brush.a <= f_alpha_value_brush) discard;
+    gl_FragColor = v_color * texture2D(s_texture_target, v_texCoord);
+})";
+    RefPtr<GLProgram> program(GLProgram::createWithSources(GLProgram::defaultVertexSource(), fs));
+    ASSERT_TRUE(program);
+    // Brush: left half transparent, right half opaque. Target picture: solid green.
+    Image brushImg(2, 1, {255, 255, 255, 0, 255, 255, 255, 255});
+    Image targetImg(1, 1, {0, 255, 0, 255});
+    RefPtr<Texture2D> brushTex(Texture2D::createWithImage(brushImg));
+    RefPtr<Texture2D> targetTex(Texture2D::createWithImage(targetImg));
+    brushTex->setAliasTexParameters();
+    RefPtr<RenderTexture> canvas(RenderTexture::create(16, 8));
+    canvas->clear(0, 0, 1, 1);
+
+    struct Case {
+        BlendFunc blend;
+        Color4B left, right;  // canvas after one dab over the whole canvas
+    };
+    const Case cases[] = {
+        {{BlendFunc::ONE, BlendFunc::ZERO}, kBlue, kGreen},         // paint
+        {{BlendFunc::ZERO, BlendFunc::ZERO}, kBlue, {0, 0, 0, 0}},  // erase
+    };
+    for (const Case& c : cases) {
+        canvas->clear(0, 0, 1, 1);
+        RefPtr<Sprite> brush(Sprite::createWithTexture(brushTex.get()));
+        brush->setGLProgram(program.get());
+        brush->getGLProgramState()->setUniformTexture("s_texture_target", targetTex.get());
+        brush->getGLProgramState()->setUniformFloat("f_alpha_value_brush", 0.0f);
+        brush->setBlendFunc(c.blend);
+        brush->setAnchorPoint({0, 0});
+        brush->setScale(8, 8);
+        canvas->renderNode(brush.get());
+        Image img = canvas->newImage();
+        EXPECT_EQ(img.getPixel(3, 4), c.left) << c.blend.src << "," << c.blend.dst;
+        EXPECT_EQ(img.getPixel(12, 4), c.right) << c.blend.src << "," << c.blend.dst;
+    }
+}
+
 TEST_F(NodesTest, TextureCacheLoadsOnceAndForgetsOnRequest) {
     auto& cache = TextureCache::getInstance();
     std::string file = quadrants();
