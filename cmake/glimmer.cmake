@@ -63,7 +63,15 @@ function(glimmer_test name)
   target_compile_options(${name} PRIVATE ${GLIMMER_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     GLIMMER_SOURCE_DIR="${CMAKE_SOURCE_DIR}" GLIMMER_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "unit;${ARG_LABELS}")
+  if(ARG_LABELS)
+    # Test discovery passes only one label through, so a labelled binary is registered
+    # as one test; that keeps `ctest -L slow` / `--label-exclude slow` working.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}"
+                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+  endif()
 endfunction()
 
 # glimmer_bench(NAME SOURCES a_bench.cpp DEPS lib ...): a Google Benchmark program (not run by CTest).
