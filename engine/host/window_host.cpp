@@ -60,6 +60,14 @@ public:
             logError("glimmerpop: no display: %s", SDL_GetError());
             return 1;
         }
+        // Without a display SDL falls back to drivers that show nothing; unless asked for
+        // by name, that is no display at all.
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
+            logError("glimmerpop: no display (set DISPLAY or WAYLAND_DISPLAY, or use glimmerpop-run)");
+            return 1;
+        }
         if (auto mixer = SdlMixerBackend::open()) AudioEngine::useBackend(std::move(mixer));
         if (!host_.launch(delegate_, options_.files)) return 1;
         if (!window_) {

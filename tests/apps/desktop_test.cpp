@@ -129,3 +129,20 @@ TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DesktopProgramWithoutDisplay, SaysSoAndEndsWithStatusOne) {
+    fs::path dir = fs::temp_directory_path() / ("glimmer-nodisplay-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    apptest::Child game = apptest::spawnChild(
+        {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop", "--data-dir", (dir / "data").string()},
+        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+        (dir / "game").string());
+    ASSERT_GT(game.pid, 0);
+    EXPECT_EQ(apptest::waitChild(game, 20), 1);
+    EXPECT_NE(apptest::readFile(game.err).find("no display"), std::string::npos) << apptest::readFile(game.err);
+    fs::remove_all(dir);
+}
+
+}  // namespace
