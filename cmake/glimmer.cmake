@@ -67,8 +67,7 @@ function(glimmer_test name)
     # Test discovery passes only one label through, so a labelled binary is registered
     # as one test; that keeps `ctest -L slow` / `--label-exclude slow` working.
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}"
-                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}")
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
   endif()
