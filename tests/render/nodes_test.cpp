@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/action/action_manager.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/animation.h"
 #include "engine/render/clipping_node.h"
@@ -322,6 +323,21 @@ TEST_F(NodesTest, AnimateShowsEachFrameInTurn) {
     animate->update(0.1f);
     animate->stop();
     EXPECT_TRUE(s->isFrameDisplayed(frames[2]));  // restored
+
+    // Through the action manager, frame by frame at 60 frames a second.
+    ActionManager manager;
+    RefPtr<Sprite> played(Sprite::createWithSpriteFrame(frames[0]));
+    manager.addAction(Animate::create(Animation::createWithSpriteFrames(frames, 0.1f)),
+                      played.get(), false);
+    std::vector<int> shown;
+    for (int frame = 0; frame < 24; ++frame) {
+        manager.update(1.0f / 60);
+        for (int i = 0; i < 3; ++i)
+            if (played->isFrameDisplayed(frames[size_t(i)]) && (shown.empty() || shown.back() != i))
+                shown.push_back(i);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(played.get()), 0u);
 }
 
 TEST_F(NodesTest, SpriteWithACustomProgramUsesItsUniforms) {
