@@ -13,9 +13,8 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/framework/StudioLayer.h"
-#if __has_include("game/app/MapLayer.h")
+#ifdef GLIMMER_HAS_MAP
 #include "game/app/MapLayer.h"
-#define GLIMMER_HAS_MAP 1
 #endif
 
 using namespace engine;
