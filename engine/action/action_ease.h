@@ -50,11 +50,14 @@ protected:
 };
 
 // An ease by a curve with a parameter: the elastic period (default 0.3) or the power of a
-// rate curve (default 2). Reversible = false: no natural reverse (Mirror is unused).
-template <float (*Curve)(float, float), float (*Mirror)(float, float), float Default,
+// rate curve (default 2). The default is given in thousandths (DefaultMilli), as not every
+// compiler takes float template arguments. Reversible = false: no natural reverse (Mirror
+// is unused).
+template <float (*Curve)(float, float), float (*Mirror)(float, float), int DefaultMilli,
           bool Reversible = true>
 class EaseParamCurve : public ActionEase {
 public:
+    static constexpr float Default = DefaultMilli / 1000.0f;
     static EaseParamCurve* create(ActionInterval* action, float param = Default) {
         if (!action) return nullptr;
         auto* e = new EaseParamCurve();
@@ -72,7 +75,7 @@ public:
             return nullptr;
         } else {
             ActionInterval* r = inner_->reverse();
-            return r ? EaseParamCurve<Mirror, Curve, Default>::create(r, param_) : nullptr;
+            return r ? EaseParamCurve<Mirror, Curve, DefaultMilli>::create(r, param_) : nullptr;
         }
     }
 
@@ -82,9 +85,9 @@ protected:
 };
 
 // t^rate, t^(1/rate) and their in-out join. Only the in-out one has a natural reverse.
-using EaseIn = EaseParamCurve<ease::rateIn, ease::rateIn, 2.0f, false>;
-using EaseOut = EaseParamCurve<ease::rateOut, ease::rateOut, 2.0f, false>;
-using EaseInOut = EaseParamCurve<ease::rateInOut, ease::rateInOut, 2.0f>;
+using EaseIn = EaseParamCurve<ease::rateIn, ease::rateIn, 2000, false>;
+using EaseOut = EaseParamCurve<ease::rateOut, ease::rateOut, 2000, false>;
+using EaseInOut = EaseParamCurve<ease::rateInOut, ease::rateInOut, 2000>;
 
 using EaseSineIn = EaseCurve<ease::sineIn, ease::sineOut>;
 using EaseSineOut = EaseCurve<ease::sineOut, ease::sineIn>;
@@ -102,8 +105,8 @@ using EaseBounceIn = EaseCurve<ease::bounceIn, ease::bounceOut>;
 using EaseBounceOut = EaseCurve<ease::bounceOut, ease::bounceIn>;
 using EaseBounceInOut = EaseCurve<ease::bounceInOut, ease::bounceInOut>;
 
-using EaseElasticIn = EaseParamCurve<ease::elasticIn, ease::elasticOut, 0.3f>;
-using EaseElasticOut = EaseParamCurve<ease::elasticOut, ease::elasticIn, 0.3f>;
-using EaseElasticInOut = EaseParamCurve<ease::elasticInOut, ease::elasticInOut, 0.3f>;
+using EaseElasticIn = EaseParamCurve<ease::elasticIn, ease::elasticOut, 300>;
+using EaseElasticOut = EaseParamCurve<ease::elasticOut, ease::elasticIn, 300>;
+using EaseElasticInOut = EaseParamCurve<ease::elasticInOut, ease::elasticInOut, 300>;
 
 }  // namespace engine
