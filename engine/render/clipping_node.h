@@ -3,7 +3,8 @@
 // where it does not). The stencil is a node of its own (not a child) drawn in the clipping
 // node's space; it lives and runs its actions with the clipping node. With an alpha
 // threshold below 1, only stencil pixels whose picture alpha is above it count; at 1 (the
-// default) every pixel the stencil covers counts. Clipping nodes nest (up to 8 deep).
+// default) every pixel the stencil covers counts. The test reads the picture's own alpha, so a
+// stencil at opacity 0 still clips. Clipping nodes nest (up to 8 deep).
 
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/node.h"
