@@ -12,7 +12,9 @@
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/user_default.h"
+#include "engine/director/transition.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/layer_color.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 
@@ -25,7 +27,12 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
-Host::Host(ContextMaker maker) : maker_(std::move(maker)) {}
+Host::Host(ContextMaker maker) : maker_(std::move(maker)) {
+    // Fades through a colour draw that colour with a real colour layer.
+    TransitionFade::setOverlayFactory([](const Color4B& colour, const Size& size) -> Node* {
+        return LayerColor::create(colour, size.width, size.height);
+    });
+}
 
 Host::~Host() {
     Director* director = Director::getInstance();
