@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+struct Color {
+    int r, g, b;
+};
+
 bool waitFor(double seconds, const std::function<bool()>& ready) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
@@ -45,6 +49,39 @@ Window findWindow(Display* d, Window w, const std::string& title) {
         if (children) XFree(children);
     }
     return found;
+}
+
+// The colour of one window pixel (window coordinates, origin top-left).
+Color rgbAt(Display* d, Window w, int x, int y) {
+    XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return {-1, -1, -1};
+    unsigned long p = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    return {int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+}
+
+bool near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
+}
+
+// Moves the real pointer (the server then reports the motion as it would for a mouse) or
+// sends a left-button press or release to the client that made the window.
+void pointer(Display* d, Window w, int type, int x, int y) {
+    if (type == MotionNotify) {
+        XWarpPointer(d, 0, w, 0, 0, 0, 0, x, y);
+    } else {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.window = w;
+        e.xbutton.x = x;
+        e.xbutton.y = y;
+        e.xbutton.button = Button1;
+        e.xbutton.same_screen = True;
+        if (type == ButtonRelease) e.xbutton.state = Button1Mask;
+        XSendEvent(d, w, False, NoEventMask, &e);  // no mask: to the client that made the window
+    }
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
 class DesktopProgram : public ::testing::Test {
@@ -87,7 +124,7 @@ protected:
 
 TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
     apptest::Child game = apptest::spawnChild(
-        {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop", "--size", "568x320", "--content",
+        {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop-demo", "--size", "568x320", "--content",
          (dir_ / "content").string(), "--data-dir", (dir_ / "data").string()},
         // SDL loads and unloads the window system's libraries itself; what they keep is
         // beyond the leak checker's view (no module to name), so leak checks stay with the
@@ -105,15 +142,20 @@ TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
     ASSERT_TRUE(
         waitFor(5, [&] { return (w = findWindow(x_, DefaultRootWindow(x_), "glimmerpop")) != 0; }));
     // The demo's sky fills the top-left corner once a frame is on screen.
-    bool sky = waitFor(10, [&] {
-        XImage* img = XGetImage(x_, w, 10, 10, 1, 1, AllPlanes, ZPixmap);
-        if (!img) return false;
-        unsigned long p = XGetPixel(img, 0, 0);
-        XDestroyImage(img);
-        int r = int((p >> 16) & 0xff), g = int((p >> 8) & 0xff), b = int(p & 0xff);
-        return std::abs(r - 120) < 8 && std::abs(g - 200) < 8 && std::abs(b - 255) < 8;
-    });
-    EXPECT_TRUE(sky);
+    const Color sky{120, 200, 255}, pink{255, 90, 140};
+    EXPECT_TRUE(waitFor(10, [&] { return near(rgbAt(x_, w, 10, 10), sky); }));
+
+    // The window is half the world's size: the block (world 100..220 from the bottom-left)
+    // sits at window x 50..110, y 210..270. Dragging it up and right by the mouse must move
+    // it there on screen, which needs both the scale and the upside-down y right.
+    ASSERT_TRUE(near(rgbAt(x_, w, 80, 240), pink));
+    pointer(x_, w, MotionNotify, 80, 240);
+    pointer(x_, w, ButtonPress, 80, 240);
+    for (int i = 1; i <= 10; ++i) pointer(x_, w, MotionNotify, 80 + 32 * i, 240 - 14 * i);
+    pointer(x_, w, ButtonRelease, 400, 100);
+    EXPECT_TRUE(waitFor(
+        5, [&] { return near(rgbAt(x_, w, 400, 100), pink) && near(rgbAt(x_, w, 80, 240), sky); }))
+        << "block not moved to the mouse: " << apptest::readFile(game.err);
 
     XEvent close{};
     close.xclient.type = ClientMessage;
@@ -135,13 +177,16 @@ namespace {
 TEST(DesktopProgramWithoutDisplay, SaysSoAndEndsWithStatusOne) {
     fs::path dir = fs::temp_directory_path() / ("glimmer-nodisplay-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    apptest::Child game = apptest::spawnChild(
-        {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop", "--data-dir", (dir / "data").string()},
-        {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
-        (dir / "game").string());
+    apptest::Child game =
+        apptest::spawnChild({GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop-demo", "--data-dir",
+                             (dir / "data").string()},
+                            {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_AUDIODRIVER=dummy",
+                             "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+                            (dir / "game").string());
     ASSERT_GT(game.pid, 0);
     EXPECT_EQ(apptest::waitChild(game, 20), 1);
-    EXPECT_NE(apptest::readFile(game.err).find("no display"), std::string::npos) << apptest::readFile(game.err);
+    EXPECT_NE(apptest::readFile(game.err).find("no display"), std::string::npos)
+        << apptest::readFile(game.err);
     fs::remove_all(dir);
 }
 

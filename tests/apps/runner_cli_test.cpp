@@ -28,7 +28,7 @@ protected:
     // Runs the runner on `script` (written to a file) with extra options; the exit status.
     int run(const std::string& script, std::vector<std::string> options = {}) {
         std::ofstream(dir_ / "t.script") << script;
-        std::vector<std::string> argv = {GLIMMER_BINARY_DIR "/apps/glimmerpop-run/glimmerpop-run",
+        std::vector<std::string> argv = {GLIMMER_BINARY_DIR "/apps/glimmerpop-run/glimmerpop-run-demo",
                                          "--content", (dir_ / "content").string(), "--script",
                                          (dir_ / "t.script").string()};
         argv.insert(argv.end(), options.begin(), options.end());
