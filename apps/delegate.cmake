@@ -1,3 +1,3 @@
 # The library that defines createApplicationDelegate() for every program. The game replaces
-# the demo by naming its app library here (e.g. game_app).
-set(GLIMMER_APP_DELEGATE glimmerpop_demo)
+# the demo by naming its app library here: game_app_delegate is Glimmerpop itself.
+set(GLIMMER_APP_DELEGATE game_app_delegate)

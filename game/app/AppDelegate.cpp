@@ -1,6 +1,7 @@
 #include "game/app/AppDelegate.h"
 
 #include "engine/director/director.h"
+#include "engine/host/screen_name.h"
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/scene.h"
@@ -10,6 +11,19 @@
 #include "game/share/AblumLayer.h"
 
 using namespace engine;
+
+namespace {
+
+// Scripts name a screen by its class; dialogs and overlays over it do not change the name.
+std::string screenName(Scene* scene) {
+    if (!scene) return "";
+    const auto& children = scene->getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (auto* screen = dynamic_cast<BaseStepLayer*>(*it)) return classNameOf(screen);
+    return frontLayerClassName(scene);
+}
+
+}  // namespace
 
 ContextAttributes AppDelegate::contextAttributes() {
     ContextAttributes a;
@@ -28,6 +42,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     AdapterScreen::getInstance()->setUpScreenAdapter(960, 640);
     FileUtils::getInstance().setSearchPaths({layoutFolder});
 
+    setScreenNameResolver(screenName);
     Scene* scene = Scene::create();
     if (LoadingLayer* loading = LoadingLayer::create()) scene->addChild(loading);
     director->runWithScene(scene);

@@ -52,6 +52,18 @@ inline std::string services(const char* method) {
     return std::string(android_names::kServicesClass) + "." + method;
 }
 
+inline std::unique_ptr<engine::HeadlessHost>& hostSlot() {
+    static std::unique_ptr<engine::HeadlessHost> h;
+    return h;
+}
+
+// The host goes before the program's other singletons (files, sprite frames) do.
+class HostEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { hostSlot().reset(); }
+};
+inline ::testing::Environment* const hostEnvironment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+
 class AppTest : public ::testing::Test {
 protected:
     static constexpr int kFps = 60;
@@ -59,7 +71,7 @@ protected:
     static constexpr float kShowSeconds = 8.2f + 0.3f;
 
     static engine::HeadlessHost& host() {
-        static std::unique_ptr<engine::HeadlessHost> h;
+        auto& h = hostSlot();
         static AppDelegate delegate;
         if (!h) {
             engine::HeadlessHost::Options o;
