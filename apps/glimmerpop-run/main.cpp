@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,13 +117,22 @@ int run(const Options& o) {
     ho.files.dataDir = dataDir;
     if (ho.files.contentDir.empty())
         std::fprintf(stderr, "glimmerpop-run: no content folder found; use --content DIR\n");
-    engine::HeadlessHost host(ho);
-    auto delegate = createApplicationDelegate();
-    if (!delegate || !host.launch(*delegate)) return 1;
+    std::unique_ptr<engine::ApplicationDelegate> delegate;  // outlives its host
+    std::unique_ptr<engine::HeadlessHost> host;
+    // Starts (or starts again) the program: a new host and delegate over the same data.
+    auto start = [&]() -> engine::HeadlessHost* {
+        host.reset();
+        delegate.reset();
+        host = std::make_unique<engine::HeadlessHost>(ho);
+        delegate = createApplicationDelegate();
+        if (!delegate || !host->launch(*delegate)) return nullptr;
+        return host.get();
+    };
+    if (!start()) return 1;
 
     int status = 0;
     if (!commands.empty()) {
-        engine::ScriptRunner runner(host, o.script, o.screenshotDir);
+        engine::ScriptRunner runner(*host, o.script, o.screenshotDir);
         engine::RunResult result = runner.run(commands);
         if (result.status != 0) {
             std::fprintf(stderr, "%s\n", result.message.c_str());
@@ -130,12 +140,15 @@ int run(const Options& o) {
         }
     }
     if (status == 0 && o.monkey > 0) {
-        engine::MonkeyReport report = engine::runMonkey(host, int(o.monkey), o.seed);
+        // A game that quits itself (the home screen's back key) is started again, so the
+        // storm runs its whole length.
+        engine::MonkeyReport report =
+            engine::runMonkeyWithRestarts(*host, int(o.monkey), o.seed, start);
         std::printf("%s\n", report.summary().c_str());
         if (report.stuck) status = 1;
     }
-    if (o.script.empty() && o.monkey == 0) host.advance(60);  // a start-up check: one second
-    if (o.stats) std::printf("%s", host.host().stats().summary().c_str());
+    if (o.script.empty() && o.monkey == 0) host->advance(60);  // a start-up check: one second
+    if (o.stats) std::printf("%s", host->host().stats().summary().c_str());
     std::fflush(stdout);
     return status;
 }

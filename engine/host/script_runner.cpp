@@ -285,9 +285,37 @@ std::string MonkeyReport::summary() const {
         << circles << " circles, " << backs << " backs, " << waits << " waits) in " << seconds
         << " s; screens visited:";
     for (const auto& s : screens) out << " " << s;
+    if (restarts > 0)
+        out << "; started again " << restarts << (restarts == 1 ? " time" : " times")
+            << " after it ended";
     if (ended) out << "; the program ended itself";
     if (stuck) out << "; touch input stayed off too long";
     return out.str();
+}
+
+void MonkeyReport::add(const MonkeyReport& later) {
+    events += later.events;
+    taps += later.taps;
+    drags += later.drags;
+    circles += later.circles;
+    backs += later.backs;
+    waits += later.waits;
+    seconds += later.seconds;
+    screens.insert(later.screens.begin(), later.screens.end());
+    ended = later.ended;
+    stuck = later.stuck;
+}
+
+MonkeyReport runMonkeyWithRestarts(HeadlessHost& host, int count, uint64_t seed,
+                                   const std::function<HeadlessHost*()>& restart) {
+    MonkeyReport report = runMonkey(host, count, seed);
+    while (report.ended && !report.stuck && report.events < count) {
+        HeadlessHost* next = restart();
+        if (!next) break;
+        ++report.restarts;
+        report.add(runMonkey(*next, count - report.events, seed + uint64_t(report.restarts)));
+    }
+    return report;
 }
 
 MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxOffSeconds) {

@@ -4,6 +4,7 @@
 // the run with status 1 and one line naming the script line and what was seen instead.
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,11 +62,18 @@ struct MonkeyReport {
     std::set<std::string> screens;  // screens seen after each event
     bool ended = false;             // the program ended itself (e.g. quit from home)
     bool stuck = false;             // touch dispatch stayed off too long
+    int restarts = 0;               // times the program was started again after ending
     std::string summary() const;
+    void add(const MonkeyReport& later);  // counts of a later run of the same storm
 };
 
 // Sends `count` random events across the visible area from `seed`. Stops early when the
 // program ends or touch dispatch stays switched off for more than `maxOffSeconds`.
 MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxOffSeconds = 15.0);
+// The same, starting the program again each time it ends itself before `count` events:
+// `restart` tears the old host down and returns a launched new one (null: stop there).
+// Later runs draw from seed + restarts, so the whole storm still repeats from `seed`.
+MonkeyReport runMonkeyWithRestarts(HeadlessHost& host, int count, uint64_t seed,
+                                   const std::function<HeadlessHost*()>& restart);
 
 }  // namespace engine

@@ -147,6 +147,33 @@ TEST_F(DemoHostTest, MonkeyReportsInputLeftOff) {
     EXPECT_NE(r.summary().find("touch input stayed off"), std::string::npos);
 }
 
+TEST_F(DemoHostTest, MonkeyStartsAProgramThatEndedItselfAgain) {
+    engine::HeadlessHost::Options o;
+    o.files.contentDir = (dir_ / "content").string();
+    o.files.dataDir = (dir_ / "data").string();
+    int starts = 0;
+    auto restart = [&]() -> HeadlessHost* {
+        ++starts;
+        host_.reset();
+        delegate_ = std::make_unique<DemoApplication>();
+        host_ = std::make_unique<HeadlessHost>(o);
+        return host_->launch(*delegate_) ? host_.get() : nullptr;
+    };
+    runMonkey(*host_, 10, 4);
+    Director::getInstance()->end();  // as a quit from the home screen does
+    MonkeyReport r = runMonkeyWithRestarts(*host_, 300, 4, restart);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(r.restarts, 1);
+    EXPECT_EQ(r.events, 300);
+    EXPECT_FALSE(r.ended);
+    EXPECT_NE(r.summary().find("started again 1 time"), std::string::npos) << r.summary();
+
+    Director::getInstance()->end();
+    MonkeyReport stopped = runMonkeyWithRestarts(*host_, 300, 4, [] { return nullptr; });
+    EXPECT_TRUE(stopped.ended);
+    EXPECT_EQ(stopped.events, 0);
+}
+
 TEST_F(DemoHostTest, BackgroundPausesTheDemo) {
     host_->host().enterBackground();
     EXPECT_FALSE(Director::getInstance()->isAnimating());
