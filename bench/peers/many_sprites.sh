@@ -2,6 +2,7 @@
 # Measures the "many sprites" scene in our renderer and in LÖVE 11.4 side by side, on the
 # same machine in the same run, and prints how many sprites each draws within 16.7 ms.
 #   bench/peers/many_sprites.sh [build-dir]     (default: build; needs render_bench built)
+#   ROUNDS=N sets how many turns each side takes (default 3).
 # LÖVE runs under Xvfb with vsync off (packages love, xvfb).
 set -euo pipefail
 
@@ -18,14 +19,25 @@ for tool in love xvfb-run; do
   command -v "$tool" >/dev/null || { echo "many_sprites: $tool missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
-ours="$(mktemp)"; theirs="$(mktemp)"
-trap 'rm -f "$ours" "$theirs"' EXIT
+ours="$(mktemp)"; theirs="$(mktemp)"; rounds="${ROUNDS:-3}"
+trap 'rm -f "$ours" "$theirs" "$ours".* "$theirs".*' EXIT
 
-"$bench" --benchmark_filter='ManySprites' --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null |
-  awk -F, '/median/ { split($1, p, "/"); gsub(/"/, "", p[2]); print p[2], $3, $(NF-1) }' > "$ours"
-xvfb-run -a -s "-screen 0 1136x640x24" love "$root/bench/peers/love_sprites" "${counts[@]}" 2>/dev/null |
-  sed -n 's/^love N=\([0-9]*\) frame_ms=\([0-9.]*\) drawcalls=\([0-9]*\).*/\1 \2 \3/p' > "$theirs"
+# The two take turns, so a busy moment of the machine hits both alike; each side keeps its
+# median over the rounds.
+for ((r = 1; r <= rounds; r++)); do
+  "$bench" --benchmark_filter='ManySprites' --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"ManySprites/ { split($1, p, "/"); print p[2], $3, $(NF-1) }' >> "$ours.all"
+  xvfb-run -a -s "-screen 0 1136x640x24" love "$root/bench/peers/love_sprites" "${counts[@]}" 2>/dev/null |
+    sed -n 's/^love N=\([0-9]*\) frame_ms=\([0-9.]*\) drawcalls=\([0-9]*\).*/\1 \2 \3/p' >> "$theirs.all"
+done
+median() {
+  for n in "${counts[@]}"; do
+    awk -v n="$n" '$1 == n { print $2, $3 }' "$1" | sort -g | awk -v n="$n" '{ t[NR] = $1; c = $2 }
+      END { print n, t[int((NR + 1) / 2)], c }'
+  done
+}
+median "$ours.all" > "$ours"
+median "$theirs.all" > "$theirs"
 
 # Sprites drawable within the 16.7 ms budget, by linear interpolation between measured N.
 within() {
