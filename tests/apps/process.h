@@ -48,6 +48,7 @@ inline Child spawnChild(const std::vector<std::string>& argv,
 // The exit status, or -1 when the child did not end within `seconds` (it is then killed)
 // or ended by a signal.
 inline int waitChild(Child& c, double seconds) {
+    if (c.pid <= 0) return -1;
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int status = 0;
     while (std::chrono::steady_clock::now() < end) {
