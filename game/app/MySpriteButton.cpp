@@ -11,12 +11,13 @@ namespace {
 const Color3B kPressedGrey{160, 160, 160};
 }
 
-MySpriteButton* MySpriteButton::create(const std::string& file, Handler onClick, bool swallow, bool) {
-    return createTexture(TextureCache::getInstance().addImage(file), std::move(onClick), swallow, false);
+MySpriteButton* MySpriteButton::create(const std::string& file, Handler onClick, bool swallow, bool flag) {
+    return createTexture(TextureCache::getInstance().addImage(file), std::move(onClick), swallow, flag);
 }
 
-MySpriteButton* MySpriteButton::createTexture(Texture2D* texture, Handler onClick, bool swallow, bool) {
+MySpriteButton* MySpriteButton::createTexture(Texture2D* texture, Handler onClick, bool swallow, bool flag) {
     auto* button = new MySpriteButton();
+    button->flag_ = flag;
     if (!texture || !button->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false) ||
         !button->initButton(std::move(onClick), swallow)) {
         delete button;

@@ -22,6 +22,7 @@ public:
     // `flag` is kept for callers that pass it and changes nothing.
     static MySpriteButton* create(const std::string& file, Handler onClick, bool swallow, bool flag);
     static MySpriteButton* createTexture(engine::Texture2D* texture, Handler onClick, bool swallow, bool flag);
+    bool getFlag() const { return flag_; }
 
     void setSelectorTouchBegan(Handler began) { touchBegan_ = std::move(began); }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -37,6 +38,7 @@ private:
     Handler click_;
     Handler touchBegan_;
     bool enabled_ = true;
+    bool flag_ = true;
     engine::Vec2 pressedAt_;
     engine::RefPtr<engine::EventListenerTouchOneByOne> listener_;
 };
