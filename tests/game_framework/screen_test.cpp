@@ -80,6 +80,7 @@ protected:
 
 TEST_F(DialogTest, BackKeyClosesOnlyTheDialogThenReachesTheScreen) {
     MyDialog* dialog = open();
+    RefPtr<MyDialog> keep(dialog);   // looked at after it removed itself
     auto* text = dynamic_cast<Text*>(dialog->getNodeByName(MyDialog::lableName));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "Do you want to start over?");
