@@ -347,3 +347,18 @@ TEST_F(ComponentTest, ScaleRoteZoomHandleIsClampedAndCloseRemoves) {
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(item->getParent(), nullptr);
 }
+
+TEST_F(DragTest, FixedTouchPriorityHearsBeforeTheDrawingOrder) {
+    Node* back = box(scene, {120, 120}, {100, 100}, "back");
+    back->setLocalZOrder(1);
+    auto* backMover = TouchMoveComponent::create();
+    back->addComponent(backMover);
+    attachMover(2);   // the item is drawn in front
+    backMover->setTouchPorit(-1);
+    drag({150, 150}, {160, 160}, 1);
+    EXPECT_EQ(back->getPosition(), Vec2(130, 130));
+    EXPECT_EQ(item->getPosition(), Vec2(100, 100));
+    // The listener it replaced is gone: one touch, one drag.
+    drag({150, 150}, {160, 160}, 1);
+    EXPECT_EQ(back->getPosition(), Vec2(140, 140));
+}
