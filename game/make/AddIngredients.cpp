@@ -118,8 +118,9 @@ FiniteTimeAction* AddIngredients::bowlAction(const std::string& name, Node* cont
     FiniteTimeAction* rim = nullptr;
     if (name == "water")
         if (Node* surface = node("waterInbowlUp")) rim = TargetedAction::create(surface, fill());
-    Vec2 centre = container->getPosition() - Vec2(70, 35);
-    return Sequence::create(CallFunc::create([container, centre] {
+    // The circling is centred on where the container is once it pours, not on the shelf.
+    return Sequence::create(CallFunc::create([container] {
+                                Vec2 centre = container->getPosition() - Vec2(70, 35);
                                 container->runAction(RepeatForever::create(
                                     EllipseLinear::create(1.6f, 70, 35, centre)));
                             }),
@@ -197,7 +198,9 @@ void AddIngredients::thirdIngredient() {
     setAllTouches(false);
     showThing(names_[2], 0);
     SoundPlayer::getInstance()->playEffect("sound/General/ingredients_fly_in.mp3");
-    ActionHelper::showBezier(container, container->getPosition(), ActionHelper::kRight, [this] {
+    // A copy: the fly-in moves the container before it reads its target.
+    const Vec2 place = container->getPosition();
+    ActionHelper::showBezier(container, place, ActionHelper::kRight, [this] {
         setAllTouches(true);
         if (!finger_) return;
         Node* down = node("down_2");

@@ -147,7 +147,9 @@ void BaseMakeLayer::showSpoon() {
         });
     }
     SoundPlayer::getInstance()->playEffect("sound/general/ingredients_fly_in.mp3");
-    ActionHelper::showBackInOut(spoon, spoon->getPosition(), ActionHelper::kRight,
+    // A copy: the fly-in moves the spoon before it reads its target.
+    const Vec2 place = spoon->getPosition();
+    ActionHelper::showBackInOut(spoon, place, ActionHelper::kRight,
                                 [this] { spoonArrived(); }, 0.75f);
     spoon->setVisible(true);
 }

@@ -81,7 +81,9 @@ void ChooseFlavor::onEnterTransitionDidFinish() {
     if (!bottle) return;
     bottle->setEnabled(false);
     SoundPlayer::getInstance()->playEffect("sound/General/ingredients_fly_in.mp3");
-    ActionHelper::showBackInOut(bottle, bottle->getPosition(), ActionHelper::kBottom, [this, bottle] {
+    // A copy: the fly-in moves the node before it reads its target.
+    const Vec2 place = bottle->getPosition();
+    ActionHelper::showBackInOut(bottle, place, ActionHelper::kBottom, [this, bottle] {
         if (finger_) {
             finger_->runAction(ActionHelper::createUpDownPrompt());
             finger_->setVisible(true);
@@ -116,7 +118,8 @@ void ChooseFlavor::bottleTapped(Widget* bottle) {
     SoundPlayer::getInstance()->playEffect("sound/General/flavor drop.mp3");
     Node* panel = node("scrollView_bg");
     if (!panel) return;
-    ActionHelper::showBackInOut(panel, panel->getPosition(), ActionHelper::kTop, [this] {
+    const Vec2 place = panel->getPosition();
+    ActionHelper::showBackInOut(panel, place, ActionHelper::kTop, [this] {
         SoundPlayer::getInstance()->playEffect("sound/Voice Over/choose a flavor.mp3");
         for (Node* button : panelButtons(node("scrollView")))
             button->runAction(MoveBy::create(0.4f, Vec2(panelOffset_, 0)));
