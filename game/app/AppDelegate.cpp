@@ -50,8 +50,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     if (view) view->setClearColor({0, 0, 0, 0});
     AblumLayer::mailTitle = "Glimmerpop";
     AblumLayer::mailcontent =
-        "Wow, So many YUMMY Candies. Look, I just made this tasty candy in Glimmerpop.  We can make kinds of "
-        "Candies here. Pack up as gifts and send to our best friends. So Much Fun~~ Let's play together.";
+        "Wow, So many YUMMY Candies. Look, I just made this tasty candy in Glimmerpop.  We can "
+        "make kinds of "
+        "Candies here. Pack up as gifts and send to our best friends. So Much Fun~~ Let's play "
+        "together.";
     return true;
 }
 

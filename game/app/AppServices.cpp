@@ -10,9 +10,17 @@ void call(const char* method) {
 
 namespace AppServices {
 
-void showMoreGames() { call("showMoreGames"); }
-void showRatingPage() { call("showRatingPage"); }
-void showNewsBlast() { call("showNewsBlast"); }
-void notifyEndOfPlay() { call("notifyEndOfPlay"); }
+void showMoreGames() {
+    call("showMoreGames");
+}
+void showRatingPage() {
+    call("showRatingPage");
+}
+void showNewsBlast() {
+    call("showNewsBlast");
+}
+void notifyEndOfPlay() {
+    call("notifyEndOfPlay");
+}
 
 }  // namespace AppServices

@@ -47,7 +47,8 @@ void BaseHomeLayer::playClick() {
 }
 
 bool BaseHomeLayer::onBack() {
-    MyDialog* dialog = MyDialog::create("Are you sure you want to exit this game?", MyDialog::twoBtnPath);
+    MyDialog* dialog =
+        MyDialog::create("Are you sure you want to exit this game?", MyDialog::twoBtnPath);
     if (!dialog) return true;
     dialog->dialogCallback = [](MyDialog*, int result) {
         if (result != 0) return;

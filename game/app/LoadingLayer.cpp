@@ -26,13 +26,15 @@ LoadingLayer* LoadingLayer::create() {
     return static_cast<LoadingLayer*>(layer->autorelease());
 }
 
-LoadingLayer::~LoadingLayer() { SpriteFrameCache::getInstance().removeSpriteFramesFromFile(sheet); }
+LoadingLayer::~LoadingLayer() {
+    SpriteFrameCache::getInstance().removeSpriteFramesFromFile(sheet);
+}
 
 std::vector<std::string> LoadingLayer::frameNames() {
     std::vector<std::string> names;
     char name[16];
     for (int i = 1; i <= 54; ++i) {
-        if (i == 29) continue;   // that drawing of the sheet is not part of the loop
+        if (i == 29) continue;  // that drawing of the sheet is not part of the loop
         std::snprintf(name, sizeof name, i < 10 ? "00%d.png" : "0%d.png", i);
         names.emplace_back(name);
     }
@@ -45,7 +47,8 @@ bool LoadingLayer::init() {
     Size visible = director->getVisibleSize();
     Vec2 origin = director->getVisibleOrigin();
 
-    LayerColor* orange = LayerColor::create(Color4B{255, 125, 1, 255}, visible.width, visible.height);
+    LayerColor* orange =
+        LayerColor::create(Color4B{255, 125, 1, 255}, visible.width, visible.height);
     orange->setPosition(origin);
     addChild(orange);
 
@@ -57,7 +60,8 @@ bool LoadingLayer::init() {
     addChild(candy);
 
     Animation* animation = Animation::create();
-    for (const std::string& name : frameNames()) animation->addSpriteFrame(cache.getSpriteFrameByName(name));
+    for (const std::string& name : frameNames())
+        animation->addSpriteFrame(cache.getSpriteFrameByName(name));
     animation->setDelayPerUnit(0.1f);
     animation->setLoops(1);
     // Missing frames are skipped by the animation; a sheet with none still ends loading
@@ -70,8 +74,8 @@ bool LoadingLayer::init() {
     candy->runAction(run);
 
     runAction(Sequence::create(DelayTime::create(0.3f), CallFunc::create([] {
-        SoundPlayer::getInstance()->playEffect("loading/loading.mp3");
-    })));
+                                   SoundPlayer::getInstance()->playEffect("loading/loading.mp3");
+                               })));
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "game/app/MySpriteButton.h"
 
 #include "engine/event/event_dispatcher.h"
-#include "engine/render/gl_program.h"
 #include "engine/event/event_listener.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/texture2d.h"
 
 using namespace engine;
@@ -11,14 +11,18 @@ namespace {
 const Color3B kPressedGrey{160, 160, 160};
 }
 
-MySpriteButton* MySpriteButton::create(const std::string& file, Handler onClick, bool swallow, bool flag) {
-    return createTexture(TextureCache::getInstance().addImage(file), std::move(onClick), swallow, flag);
+MySpriteButton* MySpriteButton::create(const std::string& file, Handler onClick, bool swallow,
+                                       bool flag) {
+    return createTexture(TextureCache::getInstance().addImage(file), std::move(onClick), swallow,
+                         flag);
 }
 
-MySpriteButton* MySpriteButton::createTexture(Texture2D* texture, Handler onClick, bool swallow, bool flag) {
+MySpriteButton* MySpriteButton::createTexture(Texture2D* texture, Handler onClick, bool swallow,
+                                              bool flag) {
     auto* button = new MySpriteButton();
     button->flag_ = flag;
-    if (!texture || !button->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false) ||
+    if (!texture ||
+        !button->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false) ||
         !button->initButton(std::move(onClick), swallow)) {
         delete button;
         return nullptr;
@@ -56,7 +60,7 @@ bool MySpriteButton::initButton(Handler onClick, bool swallow) {
     listener_->onTouchEnded = [this](Touch* touch, Event*) {
         setColor(Color3B::WHITE);
         if (inside(touch) && click_) {
-            RefPtr<MySpriteButton> keep(this);   // the click may take the button off the screen
+            RefPtr<MySpriteButton> keep(this);  // the click may take the button off the screen
             click_(this);
         }
     };

@@ -20,8 +20,10 @@ public:
     using Handler = std::function<void(MySpriteButton*)>;
 
     // `flag` is kept for callers that pass it and changes nothing.
-    static MySpriteButton* create(const std::string& file, Handler onClick, bool swallow, bool flag);
-    static MySpriteButton* createTexture(engine::Texture2D* texture, Handler onClick, bool swallow, bool flag);
+    static MySpriteButton* create(const std::string& file, Handler onClick, bool swallow,
+                                  bool flag);
+    static MySpriteButton* createTexture(engine::Texture2D* texture, Handler onClick, bool swallow,
+                                         bool flag);
     bool getFlag() const { return flag_; }
 
     void setSelectorTouchBegan(Handler began) { touchBegan_ = std::move(began); }

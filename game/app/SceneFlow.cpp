@@ -12,7 +12,8 @@ namespace SceneFlow {
 
 bool askStartOver() {
     Scene* running = Director::getInstance()->getRunningScene();
-    MyDialog* dialog = MyDialog::create("Do you want to start over with a new game?", MyDialog::twoBtnPath);
+    MyDialog* dialog =
+        MyDialog::create("Do you want to start over with a new game?", MyDialog::twoBtnPath);
     if (!dialog || !running) return true;
     dialog->dialogCallback = [](MyDialog*, int result) {
         if (result == 0) goHome();

@@ -34,7 +34,7 @@ const char* kFlyIn = "sound/General/ingredients_fly_in.mp3";
 
 Sprite* picture(const std::string& name) {
     Sprite* s = Sprite::create(Welk_HomeScene::rootPath + name);
-    return s ? s : Sprite::create();   // a missing picture leaves an empty node in its place
+    return s ? s : Sprite::create();  // a missing picture leaves an empty node in its place
 }
 
 // The map, its first visit flagged so its houses drop in.
@@ -51,7 +51,9 @@ Scene* mapScene() {
 #endif
 }
 
-ActionInterval* elastic(ActionInterval* move) { return EaseElasticOut::create(move, 1.0f); }
+ActionInterval* elastic(ActionInterval* move) {
+    return EaseElasticOut::create(move, 1.0f);
+}
 
 }  // namespace
 
@@ -78,14 +80,16 @@ bool Welk_HomeScene::init() {
     addChild(table, 11);
 
     conveyor = picture("conver0.png");
-    adapter->setExactPosition(conveyor, -50, table->getPositionY() - 35, {0, 0}, kBorderLeft, kBorderBottom);
+    adapter->setExactPosition(conveyor, -50, table->getPositionY() - 35, {0, 0}, kBorderLeft,
+                              kBorderBottom);
     addChild(conveyor, 10);
     Sprite* conveyorEnd = picture("conver1.png");
     conveyorEnd->setAnchorPoint({0, 0});
     conveyorEnd->setPosition(conveyor->getContentSize().width, 0);
     conveyor->addChild(conveyorEnd);
     // The belt starts with its right end on the right edge of the screen.
-    shiftDistance = conveyor->getContentSize().width + conveyorEnd->getContentSize().width - visible.width;
+    shiftDistance =
+        conveyor->getContentSize().width + conveyorEnd->getContentSize().width - visible.width;
     conveyor->setPositionX(conveyor->getPositionX() - (shiftDistance - 50));
 
     Sprite* tray = picture("b_conveyor4.png");
@@ -130,23 +134,24 @@ bool Welk_HomeScene::init() {
     logo->addChild(swing);
 
     auto onClick = [this](MySpriteButton* b) { btnClick(b); };
-    auto makeButton = [&](const char* file, int tag, Vec2 anchor, Vec2 place, int bx, int by, Vec2 start,
-                          const char* nodeName) {
+    auto makeButton = [&](const char* file, int tag, Vec2 anchor, Vec2 place, int bx, int by,
+                          Vec2 start, const char* nodeName) {
         MySpriteButton* b = MySpriteButton::create(rootPath + file, onClick, true, true);
         if (!b) return b;
         b->setTag(tag);
-        b->setName(nodeName);   // for scripts that tap it by name
+        b->setName(nodeName);  // for scripts that tap it by name
         adapter->setExactPosition(b, place.x, place.y, anchor, bx, by);
         b->setPosition(b->getPosition() + start);
         b->setEnabled(false);
         addChild(b, 20);
         return b;
     };
-    playBtn = makeButton("play-btn.png", playTag, {0.5f, 0.5f}, {480, 200}, kBorderDesign, kBorderDesign, {0, -1000},
-                         "home_play");
-    moreBtn = makeButton("more-btn.png", moreTag, {0, 0}, {10, 10}, kBorderLeft, kBorderBottom, {-500, 0}, "home_more");
-    rateBtn = makeButton("rateus-btn.png", rateTag, {0, 1}, {10, 10}, kBorderLeft, kBorderTop, {-500, 500},
-                         "home_rate");
+    playBtn = makeButton("play-btn.png", playTag, {0.5f, 0.5f}, {480, 200}, kBorderDesign,
+                         kBorderDesign, {0, -1000}, "home_play");
+    moreBtn = makeButton("more-btn.png", moreTag, {0, 0}, {10, 10}, kBorderLeft, kBorderBottom,
+                         {-500, 0}, "home_more");
+    rateBtn = makeButton("rateus-btn.png", rateTag, {0, 1}, {10, 10}, kBorderLeft, kBorderTop,
+                         {-500, 500}, "home_rate");
     for (MySpriteButton* b : {rateBtn, moreBtn, playBtn})
         if (b) enableButtons.push_back(b);
     return true;
@@ -183,9 +188,9 @@ void Welk_HomeScene::showGlass() {
     for (Sprite* piece : lollipopPieces) {
         int t = piece->getTag();
         piece->setVisible(true);
-        FiniteTimeAction* arrive = Spawn::create(
-            MoveTo::create(0.8f, posTool[t]),
-            Sequence::create(DelayTime::create(0.2f), RotateTo::create(0.6f, 0)));
+        FiniteTimeAction* arrive =
+            Spawn::create(MoveTo::create(0.8f, posTool[t]),
+                          Sequence::create(DelayTime::create(0.2f), RotateTo::create(0.6f, 0)));
         if (t == 3)
             piece->runAction(Sequence::create(DelayTime::create(t * 0.3f), arrive,
                                               CallFunc::create([this] { showLogo(); })));
@@ -210,8 +215,9 @@ void Welk_HomeScene::showLogo() {
 void Welk_HomeScene::showBtn() {
     SoundPlayer::getInstance()->playEffect(kFlyIn);
     if (playBtn)
-        playBtn->runAction(Sequence::create(DelayTime::create(1.0f), elastic(MoveBy::create(1.0f, {0, 1000})),
-                                            DelayTime::create(0.5f), CallFunc::create([this] { startGame(); })));
+        playBtn->runAction(
+            Sequence::create(DelayTime::create(1.0f), elastic(MoveBy::create(1.0f, {0, 1000})),
+                             DelayTime::create(0.5f), CallFunc::create([this] { startGame(); })));
     else
         startGame();
     if (moreBtn) moreBtn->runAction(elastic(MoveBy::create(1.0f, {500, 0})));
@@ -220,8 +226,8 @@ void Welk_HomeScene::showBtn() {
 
 void Welk_HomeScene::startGame() {
     if (playBtn)
-        playBtn->runAction(
-            RepeatForever::create(Sequence::create(ScaleTo::create(2.0f, 1.1f), ScaleTo::create(1.0f, 1.0f))));
+        playBtn->runAction(RepeatForever::create(
+            Sequence::create(ScaleTo::create(2.0f, 1.1f), ScaleTo::create(1.0f, 1.0f))));
     for (MySpriteButton* b : enableButtons) b->setEnabled(true);
 }
 

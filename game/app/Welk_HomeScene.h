@@ -9,7 +9,9 @@
 
 #include "engine/scene/layer.h"
 
-namespace engine { class Sprite; }
+namespace engine {
+class Sprite;
+}
 class MySpriteButton;
 
 class Welk_HomeScene : public engine::Layer {
@@ -27,14 +29,14 @@ public:
     void startGame();
     void btnClick(MySpriteButton* button);
 
-    static const std::string rootPath;                // "PNG/home/"
+    static const std::string rootPath;  // "PNG/home/"
     static constexpr int playTag = 1000, moreTag = 1001, rateTag = 1003;
     static constexpr int lollipopTag = 2, swingTag = 100;
 
     engine::Sprite* conveyor = nullptr;
     float shiftDistance = 0;
-    std::vector<engine::Sprite*> lollipopPieces;   // tags 0 to 3
-    std::vector<engine::Sprite*> beltItems;        // glass, jelly gum drop, lollipop cup
+    std::vector<engine::Sprite*> lollipopPieces;  // tags 0 to 3
+    std::vector<engine::Sprite*> beltItems;       // glass, jelly gum drop, lollipop cup
     MySpriteButton* playBtn = nullptr;
     MySpriteButton* moreBtn = nullptr;
     MySpriteButton* rateBtn = nullptr;

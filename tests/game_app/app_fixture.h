@@ -28,14 +28,17 @@
 class RecordingBridge : public AndroidBridge {
 public:
     std::vector<std::string> calls;
-    bool callStaticVoid(const std::string& cls, const std::string& method, const std::string&) override {
+    bool callStaticVoid(const std::string& cls, const std::string& method,
+                        const std::string&) override {
         calls.push_back(cls + "." + method);
         return true;
     }
-    std::optional<bool> callStaticBool(const std::string&, const std::string&, const std::string&) override {
+    std::optional<bool> callStaticBool(const std::string&, const std::string&,
+                                       const std::string&) override {
         return std::nullopt;
     }
-    std::optional<float> callStaticFloat(const std::string&, const std::string&, const std::string&) override {
+    std::optional<float> callStaticFloat(const std::string&, const std::string&,
+                                         const std::string&) override {
         return std::nullopt;
     }
     bool callObjectVoid(const std::string&, const std::string&, const std::string&,
@@ -62,7 +65,8 @@ class HostEnvironment : public ::testing::Environment {
 public:
     void TearDown() override { hostSlot().reset(); }
 };
-inline ::testing::Environment* const hostEnvironment = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+inline ::testing::Environment* const hostEnvironment =
+    ::testing::AddGlobalTestEnvironment(new HostEnvironment);
 
 class AppTest : public ::testing::Test {
 protected:
@@ -76,7 +80,8 @@ protected:
         if (!h) {
             engine::HeadlessHost::Options o;
             o.files.contentDir = GLIMMER_BINARY_DIR "/content/";
-            o.files.dataDir = (std::filesystem::temp_directory_path() / "glimmer-app-test").string();
+            o.files.dataDir =
+                (std::filesystem::temp_directory_path() / "glimmer-app-test").string();
             std::filesystem::create_directories(o.files.dataDir);
             h = std::make_unique<engine::HeadlessHost>(o);
             auto b = std::make_unique<RecordingBridge>();

@@ -1,5 +1,4 @@
 #include "app_fixture.h"
-
 #include "game/app/SceneFlow.h"
 
 using namespace engine;
@@ -61,7 +60,7 @@ TEST_F(FlowTest, YesFromAPushedScreenLandsOnHomeWithNothingBelow) {
     host().back();
     host().advance(1);
     answer(front<MyDialog>(), MyDialog::yesName);
-    seconds(1.0f);   // the 0.8 s fade through white
+    seconds(1.0f);  // the 0.8 s fade through white
     EXPECT_EQ(director()->getSceneStackSize(), 1u);
     EXPECT_FALSE(director()->isTransitionRunning());
     EXPECT_NE(front<HomeLayer>(), nullptr);

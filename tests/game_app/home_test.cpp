@@ -1,5 +1,4 @@
 #include "app_fixture.h"
-
 #include "engine/layout/widget.h"
 #include "engine/platform/user_default.h"
 #include "game/app/MySpriteButton.h"
@@ -18,7 +17,8 @@ protected:
                      : tag == Welk_HomeScene::moreTag ? Vec2{-500, 0}
                                                       : Vec2{-500, 500};
         const Size& size = b->getContentSize();
-        Vec2 anchorOffset{(0.5f - b->getAnchorPoint().x) * size.width, (0.5f - b->getAnchorPoint().y) * size.height};
+        Vec2 anchorOffset{(0.5f - b->getAnchorPoint().x) * size.width,
+                          (0.5f - b->getAnchorPoint().y) * size.height};
         return b->getPosition() - start + anchorOffset;
     }
     bool mapOpened() { return effects("sound/General/Homebutton.mp3") > 0; }
@@ -66,7 +66,7 @@ TEST_F(HomeTest, TheShowEndsWithEverythingInPlace) {
     // The sign hangs from 30 points above the top edge.
     EXPECT_NEAR(s->logo->getPositionY(), origin.y + visible.height + 30, 0.5f);
     EXPECT_EQ(s->enableButtons.size(), 3u);
-    EXPECT_GT(s->playBtn->getNumberOfRunningActions(), 0u);   // pulsing
+    EXPECT_GT(s->playBtn->getNumberOfRunningActions(), 0u);  // pulsing
 }
 
 TEST_F(HomeTest, PressSlidingOffPlayNeitherOpensTheMapNorStaysGrey) {
@@ -91,13 +91,15 @@ TEST_F(HomeTest, ReadyButtonsReachTheirPages) {
     Welk_HomeScene* s = showOf(home);
     tapAt(centreOf(s->moreBtn));
     tapAt(centreOf(s->rateBtn));
-    EXPECT_EQ(bridge().calls, (std::vector<std::string>{services("showMoreGames"), services("showRatingPage")}));
+    EXPECT_EQ(bridge().calls,
+              (std::vector<std::string>{services("showMoreGames"), services("showRatingPage")}));
     EXPECT_EQ(front<HomeLayer>(), home);
 }
 
 TEST_F(HomeTest, PlayOpensTheMapThroughAWhiteFade) {
     HomeLayer* home = readyHome();
-    if (!DynObject::findClassInfo("MapLayer")) GTEST_SKIP() << "the map is not built into this tree yet";
+    if (!DynObject::findClassInfo("MapLayer"))
+        GTEST_SKIP() << "the map is not built into this tree yet";
     tapAt(centreOf(showOf(home)->playBtn));
     EXPECT_TRUE(mapOpened());
     auto* fade = dynamic_cast<TransitionFade*>(running());
@@ -119,11 +121,13 @@ TEST_F(HomeTest, PrivacyButtonOpensTheAddressFromTheSettings) {
     Node* privacy = home->studioLayer->getNodeByName("btn_privacy");
     ASSERT_NE(privacy, nullptr);
     tapAt(centreOf(privacy));
-    UserDefault::getInstance().setStringForKey(BaseHomeLayer::privacyUrlKey, "https://example.org/p?a=1&b=2");
+    UserDefault::getInstance().setStringForKey(BaseHomeLayer::privacyUrlKey,
+                                               "https://example.org/p?a=1&b=2");
     tapAt(centreOf(privacy));
     UserDefault::getInstance().deleteValueForKey(BaseHomeLayer::privacyUrlKey);
     BaseHomeLayer::urlOpener = keep;
-    EXPECT_EQ(opened, (std::vector<std::string>{BaseHomeLayer::defaultPrivacyUrl, "https://example.org/p?a=1&b=2"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{BaseHomeLayer::defaultPrivacyUrl,
+                                                "https://example.org/p?a=1&b=2"}));
 }
 
 TEST_F(HomeTest, ExitQuestionNoKeepsTheGame) {

@@ -1,8 +1,7 @@
 #include "app_fixture.h"
-
 #include "engine/render/sprite.h"
-#include "engine/scene/layer.h"
 #include "engine/render/sprite_frame.h"
+#include "engine/scene/layer.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/share/AblumLayer.h"
 
@@ -57,7 +56,7 @@ TEST_F(LoadingTest, PlaysEveryFrameOnceSkipping29ThenHandsOverToHome) {
     for (int frame = 0; frame < 60 * 6 && front<LoadingLayer>(); ++frame) {
         std::string name = shownFrame(candy);
         if (!name.empty() && (seen.empty() || seen.back() != name)) seen.push_back(name);
-        if (frame == 15) soundEarly = effects("loading/loading.mp3") > 0;   // 0.25 s in
+        if (frame == 15) soundEarly = effects("loading/loading.mp3") > 0;  // 0.25 s in
         host().advance(1);
     }
     EXPECT_FALSE(soundEarly);
@@ -73,7 +72,8 @@ TEST_F(LoadingTest, PlaysEveryFrameOnceSkipping29ThenHandsOverToHome) {
     EXPECT_NE(front<HomeLayer>(), nullptr);
     EXPECT_EQ(director()->getSceneStackSize(), 1u);
     EXPECT_EQ(bridge().calls, std::vector<std::string>{services("showNewsBlast")});
-    std::vector<std::string> expected{"sound/Kids Fun.mp3", "sound/start page.mp3", "sound/General/bg_minigame.mp3"};
+    std::vector<std::string> expected{"sound/Kids Fun.mp3", "sound/start page.mp3",
+                                      "sound/General/bg_minigame.mp3"};
     EXPECT_EQ(musics(), expected);
     EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("001.png"), nullptr);
     EXPECT_TRUE(BaseStepLayer::keyBack);
