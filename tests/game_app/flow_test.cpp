@@ -59,6 +59,7 @@ TEST_F(FlowTest, NoToStartOverLeavesTheScreenAsItWas) {
 TEST_F(FlowTest, YesFromAPushedScreenLandsOnHomeWithNothingBelow) {
     host().back();
     host().advance(1);
+    audio().clearRecords();
     answer(front<MyDialog>(), MyDialog::yesName);
     seconds(1.0f);  // the 0.8 s fade through white
     EXPECT_EQ(director()->getSceneStackSize(), 1u);

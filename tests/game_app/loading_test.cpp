@@ -79,6 +79,20 @@ TEST_F(LoadingTest, PlaysEveryFrameOnceSkipping29ThenHandsOverToHome) {
     EXPECT_TRUE(BaseStepLayer::keyBack);
 }
 
+TEST_F(LoadingTest, BackgroundPausesFramesAndMusic) {
+    readyHome();
+    Welk_HomeScene* show = front<HomeLayer>()->show;
+    float rotation = show->logo->getRotation();
+    host().host().enterBackground();
+    seconds(0.5f);
+    EXPECT_FLOAT_EQ(show->logo->getRotation(), rotation);  // the sign stopped rocking
+    EXPECT_EQ(audio().recordsOf("pauseMusic").size(), 1u);
+    host().host().enterForeground();
+    seconds(0.5f);
+    EXPECT_NE(show->logo->getRotation(), rotation);
+    EXPECT_EQ(audio().recordsOf("resumeMusic").size(), 1u);
+}
+
 TEST_F(LoadingTest, BackKeyDuringLoadingDoesNothing) {
     LoadingLayer* loading = freshLoading();
     seconds(1.0f);
