@@ -12,13 +12,10 @@
 #include "engine/scene/scene.h"
 #include "game/app/AppServices.h"
 #include "game/audio/SoundPlayer.h"
+#include "game/components/PositionChange.h"
 #include "game/data/FoodData.h"
 #include "game/framework/ActionHelper.h"
 #include "game/framework/AdapterScreen.h"
-#if __has_include("game/components/PositionChange.h")
-#include "game/components/PositionChange.h"
-#define GLIMMER_HAS_POSITION_CHANGE 1
-#endif
 
 using namespace engine;
 
@@ -415,22 +412,18 @@ void MapLayer::chooseHouse(ToolSprite* house, int kind) {
         const Vec2 centre = worldCentre(house);
         ActionInterval* move = MoveBy::create(
             1.3f, {size.width / 2 - centre.x, size.height / 2 - centre.y});
-        Node* stars = keepStars.get();
-#ifdef GLIMMER_HAS_POSITION_CHANGE
+        // The twinkles stay on the house while the map moves and grows under them.
         auto* follow = PositionChange::create(move);
+        Node* stars = keepStars.get();
         follow->setCallBack([house, stars](Node*, const Vec2&, const Vec2&) {
             if (stars) stars->setPosition(worldCentre(house));
         });
-        move = follow;
-#else
-        (void)stars;
-#endif
         auto done = CallFunc::create([this] {
             Director* director = Director::getInstance();
             if (nextScene_) director->replaceScene(nextScene_.get());
             nextScene_.reset();
             director->getEventDispatcher()->setEnabled(true);
         });
-        runAction(Sequence::create(Spawn::create(move, ScaleTo::create(1.3f, 1.6f)), done));
+        runAction(Sequence::create(Spawn::create(follow, ScaleTo::create(1.3f, 1.6f)), done));
     });
 }
