@@ -94,9 +94,12 @@ void MyDialog::clickBtn(Widget* widget) {
     }
 }
 
+// Closing locks the buttons as a button press does, so a tap during "out" cannot turn
+// the back key's answer into another one.
 bool MyDialog::onBack() {
     if (!isChange) {
         result = 1;
+        isChange = true;
         dismiss();
     }
     return true;

@@ -108,6 +108,18 @@ TEST_F(DialogTest, TwoQuickPressesCloseOnce) {
     EXPECT_TRUE(screen->clicked.empty());           // the screen behind heard nothing
 }
 
+TEST_F(DialogTest, ButtonsAreLockedWhileTheBackKeyClosesTheDialog) {
+    MyDialog* dialog = open();
+    RefPtr<MyDialog> keep(dialog);
+    step(30);
+    back();                                          // closing with "no"
+    tap(dialog->getNodeByName(MyDialog::yesName));   // too late: the dialog is going
+    back();
+    step(30);
+    EXPECT_EQ(results, (std::vector<int>{1}));
+    EXPECT_EQ(screen->backs, 0);
+}
+
 TEST_F(DialogTest, DialogWithoutLayoutStillCloses) {
     MyDialog* d = MyDialog::create("?", "missing.csb");
     d->dialogCallback = [this](MyDialog*, int r) { results.push_back(r); };
