@@ -12,6 +12,7 @@
 #include "game/framework/EllipseActions.h"
 #include "game/framework/FrameStatus.h"
 #include "game/framework/LoadingTo.h"
+#include "game_common/gl_environment.h"
 
 using namespace engine;
 
@@ -110,6 +111,29 @@ TEST_F(AnimationTest, ChangeFadeOnSameTextureChangesNothing) {
     EXPECT_EQ(b->getParent(), scene_);
     EXPECT_EQ(a->getChildrenCount(), 0u);
     EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(AnimationTest, ChangeFadeCrossFadesIntoTheNewPicture) {
+    requireGL();
+    Sprite* oldSprite = Sprite::create(game_testing::writePicture("fade_old.png", 40, 20, {255, 0, 0, 255}));
+    Sprite* newSprite = Sprite::create(game_testing::writePicture("fade_new.png", 30, 30, {0, 255, 0, 255}));
+    ASSERT_TRUE(oldSprite && newSprite);
+    Texture2D* fresh = newSprite->getTexture();
+    scene_->addChild(oldSprite);
+    scene_->addChild(newSprite);
+
+    ActionHelper::changeFade(oldSprite, newSprite);
+    EXPECT_EQ(oldSprite->getOpacity(), 0);
+    ASSERT_EQ(oldSprite->getChildrenCount(), 2u);        // the copy and the new picture
+    EXPECT_EQ(newSprite->getParent(), oldSprite);
+    EXPECT_EQ(newSprite->getPosition(), (Vec2{20, 10}));
+    seconds(0.25f);
+    EXPECT_GT(newSprite->getOpacity(), 0);
+    EXPECT_LT(newSprite->getOpacity(), 255);
+    seconds(0.3f);
+    EXPECT_EQ(oldSprite->getTexture(), fresh);
+    EXPECT_EQ(oldSprite->getOpacity(), 255);
+    EXPECT_EQ(oldSprite->getChildrenCount(), 0u);
 }
 
 TEST_F(AnimationTest, LoadingBarFillsAreClamped) {

@@ -2,7 +2,10 @@
 
 #include "engine/layout/button.h"
 #include "engine/layout/text.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 #include "game/framework/MyDialog.h"
+#include "game_common/gl_environment.h"
 
 using namespace engine;
 
@@ -65,6 +68,41 @@ TEST_F(ScreenTest, MissingLayoutIsASilentNoOp) {
     empty->changeNode("x", std::string("missing.png"));
     EXPECT_EQ(screen->studioLayer->playNodeSound("btn_plain"), -1);
     EXPECT_GT(screen->studioLayer->playNodeSound("btn_sound"), 0);
+}
+
+TEST_F(ScreenTest, LargeScreensLayTheSharpBackgroundOverTheNormalOne) {
+    requireGL();
+    const std::string normal = game_testing::writePicture("bg.png", 40, 20, {0, 0, 255, 255});
+    game_testing::writePicture("bg_h.png", 80, 40, {0, 255, 0, 255});
+    const std::string noTwin = game_testing::writePicture("plain.png", 40, 20, {0, 0, 255, 255});
+    struct Case { float w, h; std::string picture; bool swapped; };
+    const Case cases[] = {{2048, 1536, normal, true},
+                          {1536, 2048, normal, true},
+                          {1920, 1080, normal, false},
+                          {2048, 1536, noTwin, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " " + c.picture);
+        Director::getInstance()->setFrameSize(c.w, c.h);
+        BaseStepLayer* other = BaseStepLayer::create();
+        other->studioLayer = StudioLayer::create();
+        other->addChild(other->studioLayer);
+        Sprite* bg = Sprite::create(c.picture);
+        ASSERT_NE(bg, nullptr);
+        bg->setName("bg");
+        other->studioLayer->addChild(bg);
+        scene->addChild(other);   // entering swaps
+        ASSERT_EQ(bg->getChildrenCount(), c.swapped ? 1u : 0u);
+        if (c.swapped) {
+            auto* sharp = dynamic_cast<Sprite*>(bg->getChildren().front());
+            ASSERT_NE(sharp, nullptr);
+            EXPECT_NE(sharp->getTexture()->getPath().find("bg_h.png"), std::string::npos);
+            EXPECT_FLOAT_EQ(sharp->getScale(), 0.5f);
+            EXPECT_EQ(sharp->getPosition(), (Vec2{20, 10}));
+        }
+        EXPECT_EQ(bg->getTexture()->getPath(), Sprite::create(c.picture)->getTexture()->getPath());
+        other->removeFromParent();
+    }
+    Director::getInstance()->setFrameSize(960, 640);
 }
 
 class DialogTest : public ScreenTest {
