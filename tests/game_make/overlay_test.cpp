@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/base/random.h"
@@ -16,6 +18,12 @@ using namespace engine;
 
 namespace {
 
+// The praise pictures and their spoken words, as the content names them.
+struct Praise { const char* picture; const char* word; };
+const Praise kPraise[] = {{"wonderful.png", "sound/wonderful.mp3"},
+                          {"welldone.png", "sound/well done.mp3"},
+                          {"great.png", "sound/Great.mp3"}};
+
 class OverlayTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,7 +38,7 @@ protected:
         std::filesystem::create_directories(root_ + "ui/public");
         for (int i = 0; i < 3; ++i) {
             std::string p = game_testing::writePicture("w.png", 10 * (i + 1), 10, {255, 0, 0, 255});
-            std::filesystem::rename(p, root_ + "ui/public/" + FlowerLayer::fontPath[i]);
+            std::filesystem::rename(p, root_ + "ui/public/" + kPraise[i].picture);
         }
         files.setContentRoot(root_);
         scene_ = Scene::create();
@@ -67,6 +75,7 @@ TEST_F(OverlayTest, ParticleLayerCheersWithSevenCandyFountains) {
 }
 
 TEST_F(OverlayTest, PraisePictureAndWordBelongTogetherAndCallbackComesAt2275ms) {
+    std::set<int> shown;
     for (uint64_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
         audio_->clearRecords();
@@ -83,14 +92,17 @@ TEST_F(OverlayTest, PraisePictureAndWordBelongTogetherAndCallbackComesAt2275ms) 
         int k = static_cast<int>(word->getContentSize().width / 10) - 1;
         std::vector<std::string> words;
         for (const auto& r : audio_->recordsOf("playEffect")) words.push_back(r.path);
-        EXPECT_NE(std::find(words.begin(), words.end(), "sound/" + FlowerLayer::songPath[k]),
-                  words.end());
+        ASSERT_GE(k, 0);
+        ASSERT_LT(k, 3);
+        shown.insert(k);
+        EXPECT_NE(std::find(words.begin(), words.end(), kPraise[k].word), words.end());
         step(136);   // 2.267 s
         EXPECT_EQ(calls, 0);
         step(2);
         EXPECT_EQ(calls, 1);
         layer->removeFromParent();
     }
+    EXPECT_EQ(shown.size(), 3u);   // every pair was checked
 }
 
 TEST_F(OverlayTest, PraiseWithoutCallbackStaysOnScreen) {
