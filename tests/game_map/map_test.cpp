@@ -88,9 +88,15 @@ const HouseCase kHouses[] = {{MapLayer::kTagJelly, {445, 465}, 1},
                              {MapLayer::kTagLollipop, {748, 273}, 0}};
 
 class MapTest : public ::testing::Test {
+public:
+    static std::unique_ptr<HeadlessHost>& hostPtr() {
+        static std::unique_ptr<HeadlessHost> h;
+        return h;
+    }
+
 protected:
     static HeadlessHost& host() {
-        static std::unique_ptr<HeadlessHost> h;
+        std::unique_ptr<HeadlessHost>& h = hostPtr();
         static MapDelegate delegate;
         if (!h) {
             HeadlessHost::Options o;
@@ -158,6 +164,14 @@ protected:
                           std::string(android_names::kServicesClass) + ".showMoreGames") > 0;
     }
 };
+
+// The host goes before the program's statics, the audio engine's among them.
+class HostEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { MapTest::hostPtr().reset(); }
+};
+const bool kHostEnvironmentRegistered =
+    (::testing::AddGlobalTestEnvironment(new HostEnvironment), true);
 
 TEST_F(MapTest, FirstVisitDropsTheHousesAndNoTapCountsBeforeTheLollipopHasLanded) {
     MapLayer* map = openMap(true);
