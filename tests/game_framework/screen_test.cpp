@@ -4,6 +4,7 @@
 #include "engine/layout/text.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
+#include "game/framework/EventLayer.h"
 #include "game/framework/MyDialog.h"
 #include "game_common/gl_environment.h"
 
@@ -103,6 +104,48 @@ TEST_F(ScreenTest, LargeScreensLayTheSharpBackgroundOverTheNormalOne) {
         other->removeFromParent();
     }
     Director::getInstance()->setFrameSize(960, 640);
+}
+
+TEST_F(ScreenTest, EventLayerReportsEveryTouchThatBeganOnIt) {
+    EventLayer* layer = EventLayer::create();
+    layer->setContentSize({200, 100});
+    layer->setPosition(400, 300);
+    layer->setTag(7);
+    std::vector<int> tags;
+    layer->touchEndCallback = [&](EventLayer* l, int tag, Touch*) {
+        EXPECT_EQ(l, layer);
+        tags.push_back(tag);
+    };
+    scene->addChild(layer);
+    EXPECT_EQ(layer->getOpacity(), 125);
+    auto* events = Director::getInstance()->getEventDispatcher();
+    struct Case { Vec2 began, ended; bool visible, enabled; size_t reports; };
+    const Case cases[] = {
+        {{500, 350}, {500, 350}, true, true, 1},
+        {{401, 301}, {900, 600}, true, true, 1},    // ends wherever it likes
+        {{399, 350}, {500, 350}, true, true, 0},    // began beside it
+        {{500, 350}, {500, 350}, false, true, 0},
+        {{500, 350}, {500, 350}, true, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.began.x + c.ended.x + (c.visible ? 0 : 1000) + (c.enabled ? 0 : 2000));
+        tags.clear();
+        layer->setVisible(c.visible);
+        layer->setTouchEnable(c.enabled);
+        events->dispatchTouch(TouchPhase::Began, 0, c.began);
+        events->dispatchTouch(TouchPhase::Ended, 0, c.ended);
+        EXPECT_EQ(tags, std::vector<int>(c.reports, 7));
+    }
+
+    // Over a button it swallows the touch unless told otherwise.
+    layer->setVisible(true);
+    layer->setTouchEnable(true);
+    layer->setPosition(0, 0);
+    tap(screen->studioLayer->getNodeByName("btn_plain"));
+    EXPECT_TRUE(screen->clicked.empty());
+    layer->setSwallowTouche(false);
+    tap(screen->studioLayer->getNodeByName("btn_plain"));
+    EXPECT_EQ(screen->clicked, (std::vector<std::string>{"btn_plain"}));
 }
 
 class DialogTest : public ScreenTest {
