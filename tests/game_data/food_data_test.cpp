@@ -5,6 +5,8 @@
 
 #include "engine/platform/file_utils.h"
 #include "engine/platform/user_default.h"
+#include "engine/scene/node.h"
+#include "game/framework/StudioLayer.h"
 #include "game/data/FilePathUtil.h"
 #include "game/data/FoodData.h"
 
@@ -194,6 +196,39 @@ TEST_F(FoodDataTest, DecorationPicturesOnlyListFilesThatExist) {
     // Stickers always come from the chocolate drop's folder.
     touch("PNG/2chocolate drop/decoration/sticker/sticker0.png");
     EXPECT_EQ(FoodData::getDecPath("sticker", 0).size(), 1u);
+}
+
+TEST_F(FoodDataTest, BowlLayoutIsPreparedPerMakingStep) {
+    touch("mixLayer/gum dorp.csb");
+    std::ofstream(root_ / "content/mixLayer/gum dorp.csb") << R"({
+      "version": 1, "designSize": [960, 640],
+      "root": { "kind": "node", "name": "Scene", "size": [400, 300], "children": [
+        { "kind": "node", "name": "bowl", "opacity": 100, "scale": 0.5, "children": [
+          { "kind": "node", "name": "flavorInbowl", "opacity": 0, "scale": 0.2 } ] },
+        { "kind": "node", "name": "flavorInbowl", "opacity": 10, "scale": 0.3 } ] } })";
+    setKind(1);
+    using Getter = StudioLayer* (*)();
+    struct Case { Getter make; int bowlOpacity; float bowlScale; int flavorOpacity[2]; float flavorScale[2]; };
+    const Case cases[] = {
+        {&FoodData::getAddIngredientsMixLayer, 100, 0.5f, {0, 10}, {0.2f, 0.3f}},
+        {&FoodData::getChooseFlavorMixLayer, 255, 1, {255, 255}, {1, 1}},
+        {&FoodData::getMixMixLayer, 100, 0.5f, {255, 255}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bowlOpacity + c.flavorOpacity[0]);
+        engine::RefPtr<StudioLayer> layer(c.make());
+        ASSERT_NE(layer->rootNode, nullptr);
+        EXPECT_EQ(layer->getContentSize(), (engine::Size{400, 300}));   // not fitted to the screen
+        engine::Node* bowl = layer->getNodeByName("bowl");
+        engine::Node* flavors[] = {bowl->getChildByName("flavorInbowl"),
+                                   layer->rootNode->getChildByName("flavorInbowl")};
+        EXPECT_EQ(bowl->getOpacity(), c.bowlOpacity);
+        EXPECT_FLOAT_EQ(bowl->getScale(), c.bowlScale);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(flavors[i]->getOpacity(), c.flavorOpacity[i]);
+            EXPECT_FLOAT_EQ(flavors[i]->getScale(), c.flavorScale[i]);
+        }
+    }
 }
 
 TEST_F(FoodDataTest, BoxOutlines) {
