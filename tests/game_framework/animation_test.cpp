@@ -64,18 +64,22 @@ TEST_F(AnimationTest, ShowBackInOutStartsOffScreenInsideMovedScaledParent) {
     EXPECT_TRUE(bowl->getPosition().fuzzyEquals({50, 40}, 0.01f));
 }
 
-TEST_F(AnimationTest, HideWithoutRemovalLeavesNodeOffScreen) {
-    Node* n = Node::create();
-    n->setContentSize({40, 40});
-    n->setAnchorPoint({0.5f, 0.5f});
-    n->setPosition(480, 320);
-    scene_->addChild(n);
-    bool called = false;
-    ActionHelper::hide(n, ActionHelper::kTop, [&] { called = true; }, false, 0.3f);
-    seconds(0.35f);
-    EXPECT_TRUE(called);
-    EXPECT_EQ(n->getParent(), scene_);
-    EXPECT_NEAR(n->getPositionY(), 640 + 20, 0.01);
+TEST_F(AnimationTest, HideLeavesNodeOffScreenAndRemovesItOnlyWhenAsked) {
+    for (bool remove : {false, true}) {
+        SCOPED_TRACE(remove);
+        RefPtr<Node> n(Node::create());
+        n->setContentSize({40, 40});
+        n->setAnchorPoint({0.5f, 0.5f});
+        n->setPosition(480, 320);
+        scene_->addChild(n.get());
+        bool called = false;
+        ActionHelper::hide(n.get(), ActionHelper::kTop, [&] { called = true; }, remove, 0.3f);
+        seconds(0.35f);
+        EXPECT_TRUE(called);
+        EXPECT_EQ(n->getParent(), remove ? nullptr : scene_);
+        EXPECT_NEAR(n->getPositionY(), 640 + 20, 0.01);
+        n->removeFromParent();
+    }
 }
 
 TEST_F(AnimationTest, TitleIgnoresTouchesInFlightAndLeavesOnFirstTouchAfter) {
