@@ -121,6 +121,8 @@ protected:
     static EventDispatcher* dispatcher() { return director()->getEventDispatcher(); }
 
     void SetUp() override {
+        if (!std::filesystem::exists(GLIMMER_BINARY_DIR "/content/map/bg1136.jpg"))
+            GTEST_SKIP() << "the content is not built in this tree";
         host();
         if (!host().hasGL()) GTEST_SKIP() << "no headless GL";
         FoodData::foodIndex = -1;
@@ -386,9 +388,10 @@ TEST_P(ChooseTest, ReleaseSetsTheKindSwitchesInputOffZoomsAndFades) {
     EXPECT_TRUE(map->getPosition().fuzzyEquals({size.width / 2 - centre.x, size.height / 2 - centre.y}, 0.01f));
     EXPECT_TRUE(stars->getPosition().fuzzyEquals(worldCentre(house), 0.5f));
 
+    Scene* wrapped = fade->getInScene();   // the fade is gone once it has played
     seconds(0.9f);
     Scene* next = director()->getRunningScene();
-    EXPECT_EQ(next, fade->getInScene());
+    EXPECT_EQ(next, wrapped);
     EXPECT_TRUE(dispatcher()->isEnabled());
     if (!DynObject::findClassInfo("AddIngredients")) {
         EXPECT_EQ(next->getChildrenCount(), 0u);
