@@ -1,6 +1,7 @@
 #include "screen_fixture.h"
 
 #include "engine/layout/button.h"
+#include "engine/layout/image_view.h"
 #include "engine/layout/text.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -146,6 +147,46 @@ TEST_F(ScreenTest, EventLayerReportsEveryTouchThatBeganOnIt) {
     layer->setSwallowTouche(false);
     tap(screen->studioLayer->getNodeByName("btn_plain"));
     EXPECT_EQ(screen->clicked, (std::vector<std::string>{"btn_plain"}));
+}
+
+TEST_F(ScreenTest, ChangeNodeGivesEachKindOfNodeTheNewPicture) {
+    requireGL();
+    const std::string before = game_testing::writePicture("before.png", 8, 8, {9, 9, 9, 255});
+    const std::string after = game_testing::writePicture("after.png", 12, 6, {200, 9, 9, 255});
+    Texture2D* fresh = TextureCache::getInstance().addImage(after);
+    ASSERT_NE(fresh, nullptr);
+    auto shown = [](Node* node) -> Texture2D* {
+        Sprite* s = dynamic_cast<Sprite*>(node);
+        if (auto* b = dynamic_cast<Button*>(node)) {
+            EXPECT_EQ(b->getRendererClicked()->getTexture(), b->getRendererNormal()->getTexture());
+            EXPECT_TRUE(!b->getRendererDisabled() || !b->getRendererDisabled()->getTexture());
+            s = b->getRendererNormal();
+        }
+        if (auto* v = dynamic_cast<ImageView*>(node)) s = v->getVirtualRenderer();
+        return s ? s->getTexture() : nullptr;
+    };
+    for (int argument = 0; argument < 3; ++argument) {
+        SCOPED_TRACE(argument);
+        StudioLayer* layout = StudioLayer::create();
+        screen->addChild(layout);
+        Node* nodes[] = {Sprite::create(before), ImageView::create(before),
+                         Button::create(before, before, before)};
+        const char* names[] = {"sprite", "view", "button"};
+        for (int i = 0; i < 3; ++i) {
+            nodes[i]->setName(names[i]);
+            layout->addChild(nodes[i]);
+            switch (argument) {
+                case 0: layout->changeNode(names[i], after); break;
+                case 1: layout->changeNode(names[i], fresh); break;
+                default: layout->changeNode(names[i], Sprite::create(after)); break;
+            }
+            EXPECT_EQ(shown(nodes[i]), fresh) << names[i];
+        }
+        layout->changeNode("nobody", after);
+        layout->changeNode("sprite", std::string("missing.png"));   // keeps what it shows
+        EXPECT_EQ(shown(nodes[0]), fresh);
+        layout->removeFromParent();
+    }
 }
 
 class DialogTest : public ScreenTest {
