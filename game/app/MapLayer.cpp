@@ -41,7 +41,9 @@ ActionInterval* bobbing(float height, float half, unsigned times, float rest) {
 }
 
 // Scales to each (x, y) in its time, one after the other.
-struct ScaleStep { float x, y, t; };
+struct ScaleStep {
+    float x, y, t;
+};
 template <size_t N>
 ActionInterval* squash(const ScaleStep (&steps)[N]) {
     std::vector<FiniteTimeAction*> actions;
@@ -114,7 +116,7 @@ void MapLayer::onEnterTransitionDidFinish() {
 
 void MapLayer::addBackground() {
     bg_ = Sprite::create("map/bg1136.jpg");
-    if (!bg_) bg_ = Sprite::create();   // the props still have a parent to live on
+    if (!bg_) bg_ = Sprite::create();  // the props still have a parent to live on
     AdapterScreen::getInstance()->setExactPosition(bg_, 480, 320, kCentre, kBorderDesign,
                                                    kBorderDesign);
     addChild(bg_);
@@ -144,33 +146,32 @@ Sprite* MapLayer::getBobbingSprite(int houseTag, int index) const {
 
 namespace {
 
-struct HouseSpec {
+struct HousePlan {
     int tag;
     const char* picture;
-    Vec2 start;
+    Vec2 start;  // above the screen; the house rests its fall lower
     int z;
-    float fall;
 };
 
-}  // namespace
-
-// Builds a house at its start position above the screen; null when its picture is missing.
-static ToolSprite* buildHouse(MapLayer* map, const HouseSpec& spec) {
-    ToolSprite* house = ToolSprite::create(spec.picture);
+// Builds a house at its start position; null when its picture is missing.
+ToolSprite* buildHouse(MapLayer* map, const HousePlan& plan) {
+    ToolSprite* house = ToolSprite::create(plan.picture);
     if (!house) {
-        log("map: house picture %s is missing", spec.picture);
+        log("map: house picture %s is missing", plan.picture);
         return nullptr;
     }
-    AdapterScreen::getInstance()->setExactPosition(house, spec.start.x, spec.start.y, kCentre,
+    AdapterScreen::getInstance()->setExactPosition(house, plan.start.x, plan.start.y, kCentre,
                                                    kBorderDesign, kBorderDesign);
     house->setScaleBtn(true);
-    house->setTag(spec.tag);
-    map->addChild(house, spec.z);
+    house->setTag(plan.tag);
+    map->addChild(house, plan.z);
     return house;
 }
 
-void MapLayer::dropHouse(ToolSprite* house, float delay, float fall, float duration,
-                         bool lollipop, std::function<void()> idle) {
+}  // namespace
+
+void MapLayer::dropHouse(ToolSprite* house, float delay, float fall, float duration, bool lollipop,
+                         std::function<void()> idle) {
     if (!isFirst) {
         house->setPositionY(house->getPositionY() - fall);
         idle();
@@ -182,14 +183,16 @@ void MapLayer::dropHouse(ToolSprite* house, float delay, float fall, float durat
         EaseSineIn::create(MoveBy::create(duration, {0, -fall})),
     };
     if (lollipop)
-        steps.push_back(CallFunc::create([] { SoundPlayer::getInstance()->playEffect(kChooseVoice); }));
+        steps.push_back(
+            CallFunc::create([] { SoundPlayer::getInstance()->playEffect(kChooseVoice); }));
     steps.push_back(entryAnimation());
     steps.push_back(CallFunc::create(std::move(idle)));
     house->runAction(Sequence::createWithVector(steps));
 }
 
 void MapLayer::addJellyHouse() {
-    ToolSprite* house = buildHouse(this, {kTagJelly, "map/jelly_gum_dorp/home.png", {445, 965}, 20, 500});
+    ToolSprite* house =
+        buildHouse(this, {kTagJelly, "map/jelly_gum_dorp/home.png", {445, 965}, 20});
     if (!house) return;
     houses_[kTagJelly] = house;
     jellySugar_[0] = addChildSprite(house, "map/jelly_gum_dorp/sugar0.png", {152, 214}, -1);
@@ -210,7 +213,8 @@ void MapLayer::addJellyHouse() {
 }
 
 void MapLayer::addMoreGamesHouse() {
-    ToolSprite* house = buildHouse(this, {kTagMoreGames, "map/more_games/home2.png", {855, 995}, 30, 500});
+    ToolSprite* house =
+        buildHouse(this, {kTagMoreGames, "map/more_games/home2.png", {855, 995}, 30});
     if (!house) return;
     houses_[kTagMoreGames] = house;
     Sprite* door = addChildSprite(house, "map/more_games/home1.png", {55, 110}, 30);
@@ -218,13 +222,14 @@ void MapLayer::addMoreGamesHouse() {
 
     dropHouse(house, 0.8f, 500, 0.39f, false, [door] {
         if (door)
-            door->runAction(RepeatForever::create(
-                Sequence::create(breath(), DelayTime::create(0.5f))));
+            door->runAction(
+                RepeatForever::create(Sequence::create(breath(), DelayTime::create(0.5f))));
     });
 }
 
 void MapLayer::addChocolateHouse() {
-    ToolSprite* house = buildHouse(this, {kTagChocolate, "map/chocolate_drop/home.png", {333, 902}, 40, 700});
+    ToolSprite* house =
+        buildHouse(this, {kTagChocolate, "map/chocolate_drop/home.png", {333, 902}, 40});
     if (!house) return;
     houses_[kTagChocolate] = house;
     chocolateSugar_[0] = addChildSprite(house, "map/chocolate_drop/sugar0.png", {153, 223}, 3);
@@ -244,15 +249,15 @@ void MapLayer::addChocolateHouse() {
                 chocolateSugar_[i]->runAction(
                     RepeatForever::create(bobbing(heights[i], halves[i], 4, rests[i])));
         if (jelly)
-            jelly->runAction(RepeatForever::create(Sequence::create(
-                ScaleTo::create(0.2f, 0.9f, 0.75f), ScaleTo::create(0.3f, 1.0f),
-                ScaleTo::create(0.2f, 0.95f, 0.85f), ScaleTo::create(0.3f, 1.0f),
-                DelayTime::create(2.0f))));
+            jelly->runAction(RepeatForever::create(
+                Sequence::create(ScaleTo::create(0.2f, 0.9f, 0.75f), ScaleTo::create(0.3f, 1.0f),
+                                 ScaleTo::create(0.2f, 0.95f, 0.85f), ScaleTo::create(0.3f, 1.0f),
+                                 DelayTime::create(2.0f))));
     });
 }
 
 void MapLayer::addLollipopHouse() {
-    ToolSprite* house = buildHouse(this, {kTagLollipop, "map/lollipop/home.png", {748, 953}, 50, 680});
+    ToolSprite* house = buildHouse(this, {kTagLollipop, "map/lollipop/home.png", {748, 953}, 50});
     if (!house) return;
     houses_[kTagLollipop] = house;
     Sprite* pipe = addChildSprite(house, "map/lollipop/pipe.png", {270, 172}, 1);
@@ -262,7 +267,10 @@ void MapLayer::addLollipopHouse() {
     dropHouse(house, 1.2f, 680, 0.47f, true, [this, pipe, lolly] {
         if (pipe) {
             auto puffs = CallFunc::create([pipe] {
-                struct Puff { Vec2 at; float turn; };
+                struct Puff {
+                    Vec2 at;
+                    float turn;
+                };
                 const Puff puffs[3] = {{{43, 225}, 0}, {{86, 208}, 42}, {{85, 150}, 90}};
                 for (const Puff& p : puffs) {
                     ParticleSystem* smoke = ParticleSystem::create("map/puffed.plist");
@@ -273,8 +281,8 @@ void MapLayer::addLollipopHouse() {
                     pipe->addChild(smoke);
                 }
             });
-            pipe->runAction(RepeatForever::create(
-                Sequence::create(breath(), puffs, DelayTime::create(2.0f))));
+            pipe->runAction(
+                RepeatForever::create(Sequence::create(breath(), puffs, DelayTime::create(2.0f))));
         }
         if (lolly) {
             auto rock = Sequence::create(RotateBy::create(0.2f, 8), RotateBy::create(0.4f, -16),
@@ -293,7 +301,10 @@ void MapLayer::enableHouses() {
 }
 
 void MapLayer::addAnimationSprite() {
-    struct Pipe { const char* file; Vec2 at; };
+    struct Pipe {
+        const char* file;
+        Vec2 at;
+    };
     const Pipe pipes[3] = {{"map/pipe5.png", {795, 768}},
                            {"map/pipe4.png", {965, 768}},
                            {"map/pipe0.png", {800, 768}}};
@@ -305,7 +316,12 @@ void MapLayer::addAnimationSprite() {
         bg_->addChild(water);
     }
 
-    struct Float { const char* file; Vec2 at; Vec2 by; float t; };
+    struct Float {
+        const char* file;
+        Vec2 at;
+        Vec2 by;
+        float t;
+    };
     const Float floats[6] = {
         {"map/decoration6.png", {20, 505}, {12, 30}, 4.0f},
         {"map/decoration3.png", {40, 370}, {15, -25}, 4.5f},
@@ -339,8 +355,8 @@ ActionInterval* MapLayer::clickAnimation(Node* node) {
         node->stopAllActions();
         node->setScale(1.0f);
     }
-    static const ScaleStep steps[] = {{1.1f, 0.85f, 0.15f},  {0.89f, 1.05f, 0.13f},
-                                      {1.0f, 0.93f, 0.11f},  {0.96f, 1.08f, 0.1f},
+    static const ScaleStep steps[] = {{1.1f, 0.85f, 0.15f},   {0.89f, 1.05f, 0.13f},
+                                      {1.0f, 0.93f, 0.11f},   {0.96f, 1.08f, 0.1f},
                                       {1.05f, 0.99f, 0.085f}, {0.99f, 1.0f, 0.07f}};
     return squash(steps);
 }
@@ -376,11 +392,20 @@ void MapLayer::onTouchDown(ToolSprite* tool, Touch*) {
 void MapLayer::onTouchUp(ToolSprite* tool, Touch*) {
     if (!tool) return;
     switch (tool->getTag()) {
-        case kTagLollipop: chooseHouse(tool, 0); break;
-        case kTagJelly: chooseHouse(tool, 1); break;
-        case kTagChocolate: chooseHouse(tool, 2); break;
-        case kTagMoreGames: AppServices::showMoreGames(); break;
-        default: break;
+        case kTagLollipop:
+            chooseHouse(tool, 0);
+            break;
+        case kTagJelly:
+            chooseHouse(tool, 1);
+            break;
+        case kTagChocolate:
+            chooseHouse(tool, 2);
+            break;
+        case kTagMoreGames:
+            AppServices::showMoreGames();
+            break;
+        default:
+            break;
     }
 }
 
@@ -410,8 +435,8 @@ void MapLayer::chooseHouse(ToolSprite* house, int kind) {
     ActionHelper::delayFunc(0.5f, this, [this, house, keepStars] {
         const Size& size = getContentSize();
         const Vec2 centre = worldCentre(house);
-        ActionInterval* move = MoveBy::create(
-            1.3f, {size.width / 2 - centre.x, size.height / 2 - centre.y});
+        ActionInterval* move =
+            MoveBy::create(1.3f, {size.width / 2 - centre.x, size.height / 2 - centre.y});
         // The twinkles stay on the house while the map moves and grows under them.
         auto* follow = PositionChange::create(move);
         Node* stars = keepStars.get();

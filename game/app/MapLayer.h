@@ -30,10 +30,10 @@ public:
     // in onEnter. Read while building, so only the map opened from home drops its houses.
     static bool isFirst;
 
-    static engine::Scene* scene();   // a new scene holding a new map
+    static engine::Scene* scene();  // a new scene holding a new map
     static MapLayer* create();
     bool init() override;
-    bool initUI();                   // background, houses, background props; true
+    bool initUI();  // background, houses, background props; true
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
 
@@ -46,7 +46,7 @@ public:
 
     // The background sprite ("map/bg1136.jpg"); its 2048-pixel twin is its child at z -1.
     engine::Sprite* getBackground() const { return bg_; }
-    ToolSprite* getHouse(int tag) const;           // null for an unknown tag
+    ToolSprite* getHouse(int tag) const;  // null for an unknown tag
     // The three bobbing sprites of the jelly gum drop (1) or chocolate drop (3) house.
     engine::Sprite* getBobbingSprite(int houseTag, int index) const;
 
@@ -64,8 +64,8 @@ protected:
     // house at rest and starts `idle` at once.
     void dropHouse(ToolSprite* house, float delay, float fall, float duration, bool lollipop,
                    std::function<void()> idle);
-    void restartBobbing(int houseTag);             // the 50-point, 7-times bobbing
-    void enableHouses();                           // every house answers touches
+    void restartBobbing(int houseTag);  // the 50-point, 7-times bobbing
+    void enableHouses();                // every house answers touches
     void chooseHouse(ToolSprite* house, int kind);
 
     engine::Sprite* bg_ = nullptr;

@@ -35,14 +35,17 @@ const char* kVoice = "sound/Voice Over/choose the candy you want to make first.m
 class RecordingBridge : public AndroidBridge {
 public:
     std::vector<std::string> calls;
-    bool callStaticVoid(const std::string& cls, const std::string& method, const std::string&) override {
+    bool callStaticVoid(const std::string& cls, const std::string& method,
+                        const std::string&) override {
         calls.push_back(cls + "." + method);
         return true;
     }
-    std::optional<bool> callStaticBool(const std::string&, const std::string&, const std::string&) override {
+    std::optional<bool> callStaticBool(const std::string&, const std::string&,
+                                       const std::string&) override {
         return std::nullopt;
     }
-    std::optional<float> callStaticFloat(const std::string&, const std::string&, const std::string&) override {
+    std::optional<float> callStaticFloat(const std::string&, const std::string&,
+                                         const std::string&) override {
         return std::nullopt;
     }
     bool callObjectVoid(const std::string&, const std::string&, const std::string&,
@@ -81,7 +84,11 @@ public:
 };
 
 // Where each house comes to rest, in design points.
-struct HouseCase { int tag; Vec2 rest; int kind; };
+struct HouseCase {
+    int tag;
+    Vec2 rest;
+    int kind;
+};
 const HouseCase kHouses[] = {{MapLayer::kTagJelly, {445, 465}, 1},
                              {MapLayer::kTagMoreGames, {855, 495}, -1},
                              {MapLayer::kTagChocolate, {333, 202}, 2},
@@ -101,7 +108,8 @@ protected:
         if (!h) {
             HeadlessHost::Options o;
             o.files.contentDir = GLIMMER_BINARY_DIR "/content/";
-            o.files.dataDir = (std::filesystem::temp_directory_path() / "glimmer-map-test").string();
+            o.files.dataDir =
+                (std::filesystem::temp_directory_path() / "glimmer-map-test").string();
             std::filesystem::create_directories(o.files.dataDir);
             h = std::make_unique<HeadlessHost>(o);
             auto b = std::make_unique<RecordingBridge>();
@@ -234,13 +242,15 @@ TEST_F(MapTest, DoubleTapOnJellyHouseRestartsItsSpritesOnceOneSecondAfterTheSeco
     MapLayer* map = openMap(false);
     const Vec2 at = restingWorld({445, 465});
     std::vector<Vec2> built;
-    for (int i = 0; i < 3; ++i) built.push_back(map->getBobbingSprite(MapLayer::kTagJelly, i)->getPosition());
-    seconds(0.7f);   // the sprites are up in the air
+    for (int i = 0; i < 3; ++i)
+        built.push_back(map->getBobbingSprite(MapLayer::kTagJelly, i)->getPosition());
+    seconds(0.7f);  // the sprites are up in the air
 
     auto still = [&] {
         for (int i = 0; i < 3; ++i) {
             Sprite* s = map->getBobbingSprite(MapLayer::kTagJelly, i);
-            if (s->getNumberOfRunningActions() != 0 || !s->getPosition().fuzzyEquals(built[i], 0.01f))
+            if (s->getNumberOfRunningActions() != 0 ||
+                !s->getPosition().fuzzyEquals(built[i], 0.01f))
                 return false;
         }
         return true;
@@ -251,20 +261,24 @@ TEST_F(MapTest, DoubleTapOnJellyHouseRestartsItsSpritesOnceOneSecondAfterTheSeco
     seconds(0.5f);
     dispatcher()->dispatchTouch(TouchPhase::Began, 2, at);
     host().advance(1);
-    seconds(0.9f);   // past a second after the first press
+    seconds(0.9f);  // past a second after the first press
     EXPECT_TRUE(still());
     seconds(0.15f);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(map->getBobbingSprite(MapLayer::kTagJelly, i)->getNumberOfRunningActions(), 1u) << i;
+        EXPECT_EQ(map->getBobbingSprite(MapLayer::kTagJelly, i)->getNumberOfRunningActions(), 1u)
+            << i;
     EXPECT_EQ(map->getActionByTag(MapLayer::kTagJelly), nullptr);
     dispatcher()->dispatchTouch(TouchPhase::Cancelled, 1, at);
     dispatcher()->dispatchTouch(TouchPhase::Cancelled, 2, at);
 }
 
 // Per sprite: the highest rise above its built position and when each rise passed 25 points.
-struct Bobs { float top = 0; std::vector<float> rises; };
-std::vector<Bobs> watch(const std::vector<Sprite*>& sprites, const std::vector<Vec2>& built, float secs,
-                        const std::function<void()>& frame) {
+struct Bobs {
+    float top = 0;
+    std::vector<float> rises;
+};
+std::vector<Bobs> watch(const std::vector<Sprite*>& sprites, const std::vector<Vec2>& built,
+                        float secs, const std::function<void()>& frame) {
     std::vector<Bobs> out(sprites.size());
     std::vector<bool> up(sprites.size(), false);
     for (int f = 1; f <= int(secs * 60); ++f) {
@@ -272,7 +286,10 @@ std::vector<Bobs> watch(const std::vector<Sprite*>& sprites, const std::vector<V
         for (size_t i = 0; i < sprites.size(); ++i) {
             float rise = sprites[i]->getPositionY() - built[i].y;
             out[i].top = std::max(out[i].top, rise);
-            if (!up[i] && rise > 25) { up[i] = true; out[i].rises.push_back(f / 60.0f); }
+            if (!up[i] && rise > 25) {
+                up[i] = true;
+                out[i].rises.push_back(f / 60.0f);
+            }
             if (up[i] && rise < 5) up[i] = false;
         }
     }
@@ -283,7 +300,8 @@ std::vector<Bobs> watch(const std::vector<Sprite*>& sprites, const std::vector<V
 void expectCycle(const Bobs& b, float height, float half, unsigned times, float rest) {
     EXPECT_NEAR(b.top, height, 0.5f);
     ASSERT_EQ(b.rises.size(), times + 1);
-    for (unsigned i = 1; i < times; ++i) EXPECT_NEAR(b.rises[i] - b.rises[i - 1], 2 * half, 0.04f) << i;
+    for (unsigned i = 1; i < times; ++i)
+        EXPECT_NEAR(b.rises[i] - b.rises[i - 1], 2 * half, 0.04f) << i;
     EXPECT_NEAR(b.rises[times] - b.rises[0], times * 2 * half + rest, 0.04f);
 }
 
@@ -296,7 +314,11 @@ TEST_F(MapTest, AfterATapTheChocolateDropsBobFiftyPointsSevenTimes) {
         built.push_back(sprites.back()->getPosition());
     }
     auto frame = [] { host().advance(1); };
-    struct Cycle { float height, half; unsigned times; float rest; };
+    struct Cycle {
+        float height, half;
+        unsigned times;
+        float rest;
+    };
     // Idle, one cycle and the next one's first rise.
     const Cycle idle[3] = {{60, 0.5f, 4, 6.0f}, {55, 0.45f, 4, 6.4f}, {58, 0.6f, 4, 5.2f}};
     std::vector<Bobs> seen = watch(sprites, built, 10.8f, frame);
@@ -313,16 +335,21 @@ TEST_F(MapTest, AfterATapTheChocolateDropsBobFiftyPointsSevenTimes) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE("restarted sprite " + std::to_string(i + 1));
         ASSERT_FALSE(seen[i].rises.empty());
-        EXPECT_GT(seen[i].rises[0], 1.0f);   // still until the restart
-        expectCycle(seen[i], restarted[i].height, restarted[i].half, restarted[i].times, restarted[i].rest);
+        EXPECT_GT(seen[i].rises[0], 1.0f);  // still until the restart
+        expectCycle(seen[i], restarted[i].height, restarted[i].half, restarted[i].times,
+                    restarted[i].rest);
     }
     dispatcher()->dispatchTouch(TouchPhase::Cancelled, 1, restingWorld({333, 202}));
 }
 
 TEST_F(MapTest, FramesOf2048PixelsShowTheLargeBackgroundUnderTheHiddenOne) {
     const Size frame = director()->getFrameSize();
-    struct Case { float w, h; bool large; };
-    const Case cases[] = {{1136, 640, false}, {2047, 1536, false}, {2048, 1536, true}, {1536, 2048, true}};
+    struct Case {
+        float w, h;
+        bool large;
+    };
+    const Case cases[] = {
+        {1136, 640, false}, {2047, 1536, false}, {2048, 1536, true}, {1536, 2048, true}};
     for (const Case& c : cases) {
         director()->setFrameSize(c.w, c.h);
         MapLayer* map = MapLayer::create();
@@ -338,7 +365,7 @@ TEST_F(MapTest, FramesOf2048PixelsShowTheLargeBackgroundUnderTheHiddenOne) {
             const Size& s = bg->getContentSize();
             EXPECT_FLOAT_EQ(twin->getScale(), 0.5f);
             EXPECT_TRUE(twin->getPosition().fuzzyEquals({s.width / 2, s.height / 2}, 0.01f));
-            EXPECT_FLOAT_EQ(twin->getContentSize().width, 2 * s.width);   // the 2272-pixel picture
+            EXPECT_FLOAT_EQ(twin->getContentSize().width, 2 * s.width);  // the 2272-pixel picture
         }
         // The props on the background stay fully shown.
         size_t props = 0;
@@ -385,10 +412,11 @@ TEST_P(ChooseTest, ReleaseSetsTheKindSwitchesInputOffZoomsAndFades) {
     EXPECT_EQ(fade->getColor(), Color3B::WHITE);
     const Size& size = map->getContentSize();
     EXPECT_FLOAT_EQ(map->getScale(), 1.6f);
-    EXPECT_TRUE(map->getPosition().fuzzyEquals({size.width / 2 - centre.x, size.height / 2 - centre.y}, 0.01f));
+    EXPECT_TRUE(map->getPosition().fuzzyEquals(
+        {size.width / 2 - centre.x, size.height / 2 - centre.y}, 0.01f));
     EXPECT_TRUE(stars->getPosition().fuzzyEquals(worldCentre(house), 0.5f));
 
-    Scene* wrapped = fade->getInScene();   // the fade is gone once it has played
+    Scene* wrapped = fade->getInScene();  // the fade is gone once it has played
     seconds(0.9f);
     Scene* next = director()->getRunningScene();
     EXPECT_EQ(next, wrapped);
@@ -403,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(CandyHouses, ChooseTest,
                          [](const auto& info) { return "tag" + std::to_string(info.param.tag); });
 
 TEST_F(MapTest, TheFadeLeadsToTheFirstMakingStepFromTheRegistry) {
-    static DynClassInfo fake("AddIngredients", &FakeStep::make);   // ignored once the real one is in
+    static DynClassInfo fake("AddIngredients", &FakeStep::make);  // ignored once the real one is in
     MapLayer* map = openMap(false);
     tapAt(worldCentre(map->getHouse(MapLayer::kTagLollipop)));
     seconds(0.5f + 1.3f + 0.8f + 0.2f);
@@ -412,7 +440,8 @@ TEST_F(MapTest, TheFadeLeadsToTheFirstMakingStepFromTheRegistry) {
     Node* step = next->getChildren().front();
     auto* made = dynamic_cast<DynObject*>(step);
     ASSERT_NE(made, nullptr);
-    EXPECT_TRUE(dynamic_cast<FakeStep*>(step) || made->getClassInfo()->getClassName() == "AddIngredients");
+    EXPECT_TRUE(dynamic_cast<FakeStep*>(step) ||
+                made->getClassInfo()->getClassName() == "AddIngredients");
 }
 
 }  // namespace
