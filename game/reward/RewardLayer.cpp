@@ -5,7 +5,7 @@
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
 #include "engine/render/layer_color.h"
-#include "game/audio/SoundPlayer.h"
+#include "game/audio/AudioHelp.h"
 #include "game/data/FoodData.h"
 #include "game/framework/ActionUtils.h"
 #include "game/framework/StudioLayer.h"
@@ -21,7 +21,9 @@ namespace {
 void at(Node* host, float seconds, std::function<void()> step) {
     host->runAction(Sequence::create(DelayTime::create(seconds), CallFunc::create(std::move(step))));
 }
-void play(const std::string& path) { SoundPlayer::getInstance()->playEffect(path); }
+// The gift's sounds go through the older sound manager, so its stored effect switch
+// silences them.
+void play(const std::string& path) { AudioHelp::getInstance()->playEffect(path); }
 }  // namespace
 
 RewardLayer* RewardLayer::create(RewardType type) {

@@ -8,6 +8,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/scene.h"
+#include "game/audio/AudioHelp.h"
 #include "game/data/FoodData.h"
 #include "game/framework/StudioLayer.h"
 #include "game/reward/RewardLayer.h"
@@ -95,6 +96,24 @@ TEST_F(RewardTest, TapOpensTheBoxAndASecondTapReplays) {
     seconds(3.0f);
     EXPECT_EQ(plays("sound/General/present tap.mp3"), 2u);
     EXPECT_EQ(plays("sound/General/present out.mp3"), 2u);
+}
+
+TEST_F(RewardTest, GiftSoundsFollowTheStoredEffectSwitch) {
+    auto* help = AudioHelp::getInstance();
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        if (help->isEffectOn() != on) help->switchEffect();
+        audio_->clearRecords();
+        RewardLayer* r = open(0);
+        seconds(3.4f);
+        tapAt({480, 300});
+        seconds(3.0f);
+        for (const char* sound : {"sound/General/present in.mp3", "sound/General/present tap.mp3",
+                                  "sound/General/present out.mp3", "sound/General/stamp.mp3"})
+            EXPECT_EQ(plays(sound), on ? 1u : 0u) << sound;
+        EXPECT_EQ(plays("sound/General/cheer_star.mp3"), 1u);   // the cheer has no switch
+        r->removeFromParent();
+    }
 }
 
 TEST_F(RewardTest, ButtonsRunTheirCallbacksByTag) {
