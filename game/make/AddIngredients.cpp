@@ -184,10 +184,10 @@ void AddIngredients::releaseHearts() {
         heart->setOpacity(0);
         addChild(heart, 10);
         Vec2 control((from.x + to.x) / 2, from.y + 250);
-        heart->runAction(Spawn::create(
-            Sequence::create(FadeIn::create(0.1f), BezierTo::create(1.0f, {control, control, to}),
-                             RemoveSelf::create()),
-            Sequence::create(DelayTime::create(0.9f), FadeOut::create(0.1f))));
+        heart->runAction(Sequence::create(
+            Spawn::create(FadeIn::create(0.1f), BezierTo::create(1.0f, {control, control, to}),
+                          Sequence::create(DelayTime::create(0.9f), FadeOut::create(0.1f))),
+            RemoveSelf::create()));
     }
 }
 
