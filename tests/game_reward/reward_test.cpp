@@ -5,6 +5,7 @@
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/user_default.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/scene.h"
@@ -99,6 +100,12 @@ TEST_F(RewardTest, TapOpensTheBoxAndASecondTapReplays) {
 }
 
 TEST_F(RewardTest, GiftSoundsFollowTheStoredEffectSwitch) {
+    // The switch is stored: keep it in this test's own settings, away from other programs.
+    auto& files = FileUtils::getInstance();
+    const std::string writable = files.getWritablePath();
+    const auto own = std::filesystem::temp_directory_path() / ("reward-" + std::to_string(::getpid()));
+    files.setWritablePath(own.string());
+    UserDefault::getInstance().reload();
     auto* help = AudioHelp::getInstance();
     for (bool on : {false, true}) {
         SCOPED_TRACE(on);
@@ -114,6 +121,9 @@ TEST_F(RewardTest, GiftSoundsFollowTheStoredEffectSwitch) {
         EXPECT_EQ(plays("sound/General/cheer_star.mp3"), 1u);   // the cheer has no switch
         r->removeFromParent();
     }
+    files.setWritablePath(writable);
+    UserDefault::getInstance().reload();
+    std::filesystem::remove_all(own);
 }
 
 TEST_F(RewardTest, ButtonsRunTheirCallbacksByTag) {
