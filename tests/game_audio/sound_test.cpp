@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/director/director.h"
+#include "engine/platform/file_utils.h"
 #include "engine/platform/user_default.h"
 #include "game/audio/AudioHelp.h"
 #include "game/audio/SoundPlayer.h"
@@ -66,9 +69,14 @@ TEST(SoundPlayer, LoopingEffectIdStopsThatEffect) {
 
 // AudioHelp is made once per process, so its first-launch rules are checked in one test.
 TEST(AudioHelp, FirstLaunchSettingsSwitchesAndLoopRule) {
+    // A fresh install of its own: the stored switches never touch another program's settings.
+    auto& files = engine::FileUtils::getInstance();
+    const std::string writable = files.getWritablePath();
+    const auto own = std::filesystem::temp_directory_path() / ("audio-help-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(own);
+    files.setWritablePath(own.string());
     auto& settings = engine::UserDefault::getInstance();
-    for (const char* key : {"Lanched", "effect", "music", "effectVolume", "musicVolume"})
-        settings.deleteValueForKey(key);
+    settings.reload();
     auto* rec = freshRecorder();
     auto* help = AudioHelp::getInstance();
     EXPECT_TRUE(settings.getBoolForKey("Lanched"));
@@ -95,6 +103,9 @@ TEST(AudioHelp, FirstLaunchSettingsSwitchesAndLoopRule) {
     help->stopWaterEffect();
     EXPECT_EQ(AudioHelp::waterEffectId, 0);
     help->switchEffect();  // back on
+    files.setWritablePath(writable);
+    settings.reload();
+    std::filesystem::remove_all(own);
 }
 
 }  // namespace
