@@ -126,6 +126,19 @@ TEST_F(RewardTest, GiftSoundsFollowTheStoredEffectSwitch) {
     std::filesystem::remove_all(own);
 }
 
+TEST_F(RewardTest, MissingLayoutStillRunsTheShowWithoutNodes) {
+    FileUtils::getInstance().setSearchPaths({});
+    RewardLayer* r = open(1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->giftBox, nullptr);
+    EXPECT_EQ(r->rewardNode, nullptr);
+    seconds(3.4f);
+    EXPECT_TRUE(r->tappable);
+    tapAt({480, 300});
+    seconds(3.0f);
+    EXPECT_EQ(r->getParent(), scene_);
+}
+
 TEST_F(RewardTest, ButtonsRunTheirCallbacksByTag) {
     RewardLayer* r = open(0);
     std::vector<int> ran;
