@@ -22,6 +22,7 @@
 #include "game/make/BaseMakeLayer.h"
 #include "game/make/ChooseFlavor.h"
 #include "game/make/ParticleLayer.h"
+#include "game_common/gl_environment.h"
 
 using namespace engine;
 
@@ -68,6 +69,7 @@ public:
         return true;
     }
     const Vec2& checkPoint() const { return spoonCheckPoint_; }
+    void setStages(std::vector<std::string> pictures) { stagePictures_ = std::move(pictures); }
 };
 
 class MakeScreensTest : public ::testing::Test {
@@ -134,6 +136,14 @@ protected:
         size_t n = 0;
         for (const auto& r : audio_->recordsOf("playEffect")) n += r.path == path;
         return n;
+    }
+    // Pours both jars of a stir screen and waits until the spoon has flown in.
+    static void pourBoth(StirScreen* screen) {
+        for (const char* jar : {"jar0", "jar1"}) {
+            drag(centre(find(screen, jar)), {350, 300});
+            for (int i = 0; i < 3 * 60 && screen->isMoving(); ++i) step(1);
+        }
+        seconds(0.4f + 0.8f);
     }
     // An ingredient screen of `kind` whose shelf has arrived.
     AddIngredients* ingredients(unsigned kind) {
@@ -322,6 +332,44 @@ TEST_F(MakeScreensTest, SpoonComesOnlyAfterTheLastPourAndTiltsByItsDistance) {
     EXPECT_TRUE(find(screen, "mixing")->isVisible());
     dispatcher()->dispatchTouch(TouchPhase::Ended, 0, aim - Vec2(d0 + 40, 0));
     step(1);
+}
+
+TEST_F(MakeScreensTest, StirringAdvancesOnlyWhileTheSpoonMovesInTheBowl) {
+    requireGL();
+    StirScreen* screen = StirScreen::create();
+    screen->setStages({game_testing::writePicture("stage1.png", 8, 8, {255, 0, 0, 255}),
+                       game_testing::writePicture("stage2.png", 8, 8, {0, 255, 0, 255})});
+    show(screen);
+    pourBoth(screen);
+    Node* spoon = find(screen, "spoon");
+    Node* bowl = find(screen, "bowl");
+    ASSERT_TRUE(spoon->isVisible());
+    // Into the stirring area: its check point lands in the middle of "spoonLImit".
+    Vec2 finger = centre(spoon);
+    dispatcher()->dispatchTouch(TouchPhase::Began, 0, finger);
+    Vec2 inside = finger + (Vec2(350, 200) - spoon->convertToWorldSpace({20, 20}));
+    dispatcher()->dispatchTouch(TouchPhase::Moved, 0, inside);
+    seconds(0.3f);
+    ASSERT_FLOAT_EQ(spoon->getRotation(), 40);
+    auto stir = [&](float time) {
+        for (int i = 0; i < int(time * 60); ++i) {
+            dispatcher()->dispatchTouch(TouchPhase::Moved, 0, inside + Vec2(i % 2 ? 6.0f : -6.0f, 0));
+            step(1);
+        }
+    };
+    stir(1.0f);
+    dispatcher()->dispatchTouch(TouchPhase::Ended, 0, inside);
+    seconds(3.0f);   // lifted: the 1.5 s stages wait
+    EXPECT_NE(spoon->getParent(), nullptr);
+    EXPECT_NE(bowl->getPosition(), Vec2(310, 200));
+    dispatcher()->dispatchTouch(TouchPhase::Began, 0, inside);
+    stir(1.5f);
+    EXPECT_NE(spoon->getParent(), nullptr);
+    stir(1.0f);   // 1.0 + 2.5 s of stirring: both stages have shown
+    dispatcher()->dispatchTouch(TouchPhase::Ended, 0, inside);
+    seconds(0.7f);
+    EXPECT_EQ(bowl->getPosition(), Vec2(310, 200));   // its "addPos" pose
+    EXPECT_EQ(spoon->getParent(), nullptr);           // gone to the side
 }
 
 TEST_F(MakeScreensTest, TheBottleAnswersOneTapOnly) {
