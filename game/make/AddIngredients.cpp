@@ -100,13 +100,15 @@ FiniteTimeAction* AddIngredients::bowlAction(const std::string& name, Node* cont
         for (int i = 0; i < 3; ++i)
             if (Node* piece = node("chocolate" + std::to_string(i)))
                 melting.push_back(TargetedAction::create(
-                    piece, Sequence::create(DelayTime::create((i + 1) * 0.9f), FadeTo::create(0, 255))));
+                    piece,
+                    Sequence::create(DelayTime::create((i + 1) * 0.9f), FadeTo::create(0, 255))));
         auto* pieces = Spawn::createWithVector(melting);
         return Sequence::create(
-            CallFunc::create([particles] { if (particles) particles->stopSystem(); }),
+            CallFunc::create([particles] {
+                if (particles) particles->stopSystem();
+            }),
             TargetedAction::create(container, JumpBy::create(0.5f, Vec2::ZERO, 20, 2)),
-            DelayTime::create(0.5f),
-            CallFunc::create([particles, container] {
+            DelayTime::create(0.5f), CallFunc::create([particles, container] {
                 if (particles) particles->resetSystem();
                 container->removeChildByName("noshade");
             }),
@@ -114,7 +116,9 @@ FiniteTimeAction* AddIngredients::bowlAction(const std::string& name, Node* cont
             Spawn::create(melting.empty() ? nullptr : pieces, DelayTime::create(3.0f)));
     }
     float time = name == "sugar" ? 1.5f : 2.0f;
-    auto fill = [time] { return Spawn::create(FadeTo::create(time, 255), ScaleTo::create(time, 1.0f)); };
+    auto fill = [time] {
+        return Spawn::create(FadeTo::create(time, 255), ScaleTo::create(time, 1.0f));
+    };
     FiniteTimeAction* rim = nullptr;
     if (name == "water")
         if (Node* surface = node("waterInbowlUp")) rim = TargetedAction::create(surface, fill());
@@ -135,7 +139,8 @@ void AddIngredients::showThing(const std::string& name, float) {
     if (name == "sugar" && finger_) {
         Node* down = node("down");
         finger_->runAction(RepeatForever::create(hintLoop(
-            down, {{687.78f, 419.21f}, {475.79f, 449.63f}, {471.11f, 458.99f}, {309.19f, 267.59f}})));
+            down,
+            {{687.78f, 419.21f}, {475.79f, 449.63f}, {471.11f, 458.99f}, {309.19f, 267.59f}})));
     }
 }
 
@@ -150,13 +155,13 @@ void AddIngredients::fallEnd(QorvComponent* component, OperateListner* listener)
     Node* container = component ? component->getOwner() : nullptr;
     if (container) container->stopAllActions();
     releaseHearts();
-    ActionHelper::delayFunc(0.3f, this, [] {
-        SoundPlayer::getInstance()->playEffect("sound/General/loading_3.mp3");
-    });
+    ActionHelper::delayFunc(
+        0.3f, this, [] { SoundPlayer::getInstance()->playEffect("sound/General/loading_3.mp3"); });
     RefPtr<Node> keep = container;
     ActionHelper::delayFunc(0.6f, this, [this, keep] {
         if (Node* c = keep.get()) {
-            c->runAction(Spawn::create(MoveBy::create(0.4f, Vec2(0, -100)), RotateTo::create(0.4f, 0)));
+            c->runAction(
+                Spawn::create(MoveBy::create(0.4f, Vec2(0, -100)), RotateTo::create(0.4f, 0)));
             ActionHelper::hide(c, ActionHelper::kRight, nullptr, true, 0.6f);
         }
         SoundPlayer::getInstance()->playEffect("sound/General/ingredients_out.mp3");
@@ -200,14 +205,18 @@ void AddIngredients::thirdIngredient() {
     SoundPlayer::getInstance()->playEffect("sound/General/ingredients_fly_in.mp3");
     // A copy: the fly-in moves the container before it reads its target.
     const Vec2 place = container->getPosition();
-    ActionHelper::showBezier(container, place, ActionHelper::kRight, [this] {
-        setAllTouches(true);
-        if (!finger_) return;
-        Node* down = node("down_2");
-        finger_->runAction(RepeatForever::create(hintLoop(
-            down, {{677.49f, 371.01f}, {503.87f, 437.0f}, {503.87f, 440.74f}, {309.19f, 267.59f}})));
-        finger_->setVisible(true);
-    }, 0.65f);
+    ActionHelper::showBezier(
+        container, place, ActionHelper::kRight,
+        [this] {
+            setAllTouches(true);
+            if (!finger_) return;
+            Node* down = node("down_2");
+            finger_->runAction(RepeatForever::create(hintLoop(
+                down,
+                {{677.49f, 371.01f}, {503.87f, 437.0f}, {503.87f, 440.74f}, {309.19f, 267.59f}})));
+            finger_->setVisible(true);
+        },
+        0.65f);
     container->setVisible(true);
 }
 
@@ -239,14 +248,15 @@ void AddIngredients::gotToNext() {
         if (strip) strip->setPositionX(strip->getPositionX() + after.x - before.x);
     });
     bowl->runAction(Sequence::create(slide, CallFunc::create([this, strip] {
-        auto* screen = static_cast<ChooseFlavor*>(next_.get());
-        if (strip && screen->studioLayer)
-            if (Node* theirs = screen->studioLayer->getNodeByName("scroll"))
-                theirs->setPosition(strip->getPosition());
-        Scene* scene = Scene::create();
-        scene->addChild(screen);
-        Director::getInstance()->replaceScene(scene);
-        next_ = nullptr;
-        setAllTouches(true);
-    })));
+                                         auto* screen = static_cast<ChooseFlavor*>(next_.get());
+                                         if (strip && screen->studioLayer)
+                                             if (Node* theirs =
+                                                     screen->studioLayer->getNodeByName("scroll"))
+                                                 theirs->setPosition(strip->getPosition());
+                                         Scene* scene = Scene::create();
+                                         scene->addChild(screen);
+                                         Director::getInstance()->replaceScene(scene);
+                                         next_ = nullptr;
+                                         setAllTouches(true);
+                                     })));
 }

@@ -13,7 +13,9 @@
 #include "engine/base/ref_ptr.h"
 #include "game/make/BaseMakeLayer.h"
 
-namespace engine { class FiniteTimeAction; }
+namespace engine {
+class FiniteTimeAction;
+}
 
 class AddIngredients : public BaseMakeLayer {
 public:
@@ -21,7 +23,7 @@ public:
     bool init() override;
     void onEnterTransitionDidFinish() override;
     void fallEnd(QorvComponent* component, OperateListner* listener) override;
-    void stopPrompt() override;          // also hides the hint arrows "down" and "down_2"
+    void stopPrompt() override;  // also hides the hint arrows "down" and "down_2"
 
     // Makes the container `name` pourable with its bowl action (the delay is unused).
     void showThing(const std::string& name, float delay);
@@ -45,5 +47,5 @@ private:
     engine::Node* finger_ = nullptr;
     std::vector<std::string> names_;
     engine::Vec2 slideOffset_;
-    engine::RefPtr<engine::Ref> next_;   // the flavour screen while the bowl slides over
+    engine::RefPtr<engine::Ref> next_;  // the flavour screen while the bowl slides over
 };

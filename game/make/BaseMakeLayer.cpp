@@ -5,8 +5,8 @@
 #include "engine/action/actions.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
-#include "engine/particles/particle_system.h"
 #include "engine/layout/widget.h"
+#include "engine/particles/particle_system.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/components/DistanceToTarget.h"
 #include "game/components/DragFall.h"
@@ -23,7 +23,9 @@ using namespace engine;
 
 BaseMakeLayer::~BaseMakeLayer() = default;
 
-void BaseMakeLayer::setMixAction(ActionInterval* action) { mixAction_ = action; }
+void BaseMakeLayer::setMixAction(ActionInterval* action) {
+    mixAction_ = action;
+}
 
 Node* BaseMakeLayer::node(const std::string& name) const {
     return studioLayer ? studioLayer->getNodeByName(name) : nullptr;
@@ -73,7 +75,9 @@ void BaseMakeLayer::onEnter() {
         });
 }
 
-void BaseMakeLayer::onEnterTransitionDidFinish() { BaseStepLayer::onEnterTransitionDidFinish(); }
+void BaseMakeLayer::onEnterTransitionDidFinish() {
+    BaseStepLayer::onEnterTransitionDidFinish();
+}
 
 void BaseMakeLayer::touchEnd(Widget* widget) {
     if (!widget || widget->getName().find("rote") == std::string::npos) return;
@@ -85,9 +89,8 @@ void BaseMakeLayer::touchEnd(Widget* widget) {
 DragFall* BaseMakeLayer::createDraOperate(Node* item) {
     if (!item) return nullptr;
     DragFall* fall = DragFall::create();
-    fall->addListners(FallThingfallEnd, [this](QorvComponent* c, OperateListner* l) {
-        fallEnd(c, l);
-    });
+    fall->addListners(FallThingfallEnd,
+                      [this](QorvComponent* c, OperateListner* l) { fallEnd(c, l); });
     fall->setTargetRect(worldBox(node("limit")));
     if (MoveHideShade* drag = fall->getMoveComponent()) {
         drag->addListners(ComponentTouchMove, [this, drag](QorvComponent* c, OperateListner* l) {
@@ -111,9 +114,13 @@ void BaseMakeLayer::moveToTarget(QorvComponent*, OperateListner*) {
     layerScale();
 }
 
-void BaseMakeLayer::layerScale() { moveToPose("bowl", "pouring", 0.6f); }
+void BaseMakeLayer::layerScale() {
+    moveToPose("bowl", "pouring", 0.6f);
+}
 
-void BaseMakeLayer::layerScaleBack() { moveToPose("bowl", "start", 0.6f); }
+void BaseMakeLayer::layerScaleBack() {
+    moveToPose("bowl", "start", 0.6f);
+}
 
 void BaseMakeLayer::fallEnd(QorvComponent*, OperateListner*) {
     ActionHelper::delayFunc(1.0f, this, [this] { layerScaleBack(); });
@@ -124,7 +131,8 @@ void BaseMakeLayer::fallEnd(QorvComponent*, OperateListner*) {
     if (studioLayer) studioLayer->playNodeSound("bowl");
     for (const char* name : {"bowl", "bowlUp"})
         if (Node* n = node(name))
-            n->runAction(Sequence::create(ScaleTo::create(0.17f, 1.05f), ScaleTo::create(0.17f, 1.0f)));
+            n->runAction(
+                Sequence::create(ScaleTo::create(0.17f, 1.05f), ScaleTo::create(0.17f, 1.0f)));
     if (pouredCount_ == ingredientCount_) {
         ActionHelper::delayFunc(0.4f, this, [this] {
             moveToPose("bowl", "mixPos", 0.8f);
@@ -142,15 +150,14 @@ void BaseMakeLayer::showSpoon() {
         stageTimer_->setFrameFile(stagePictures_);
         stageTimer_->setDelayPerUnit(1.5f);
         if (Node* holder = node("mixLayer")) holder->addComponent(stageTimer_.get());
-        stageTimer_->addListners(FrameChangeeEnd, [this](QorvComponent* c, OperateListner* l) {
-            mixEnd(c, l);
-        });
+        stageTimer_->addListners(FrameChangeeEnd,
+                                 [this](QorvComponent* c, OperateListner* l) { mixEnd(c, l); });
     }
     SoundPlayer::getInstance()->playEffect("sound/general/ingredients_fly_in.mp3");
     // A copy: the fly-in moves the spoon before it reads its target.
     const Vec2 place = spoon->getPosition();
-    ActionHelper::showBackInOut(spoon, place, ActionHelper::kRight,
-                                [this] { spoonArrived(); }, 0.75f);
+    ActionHelper::showBackInOut(
+        spoon, place, ActionHelper::kRight, [this] { spoonArrived(); }, 0.75f);
     spoon->setVisible(true);
 }
 
@@ -176,15 +183,15 @@ void BaseMakeLayer::spoonArrived() {
     spoonMover_->setCheckPoint(spoonCheckPoint_);
     spoonMover_->setMoveType(0);
     spoon->addComponent(spoonMover_.get());
-    spoonMover_->addListners(ComponentTouchMove, [this, spoon, distance](QorvComponent*,
-                                                                         OperateListner* l) {
-        if (!spoonMover_->checkInlimit()) {
-            distance->startUpdate();
-            return;
-        }
-        l->setEnable(false);
-        startStirring(spoon, distance);
-    });
+    spoonMover_->addListners(ComponentTouchMove,
+                             [this, spoon, distance](QorvComponent*, OperateListner* l) {
+                                 if (!spoonMover_->checkInlimit()) {
+                                     distance->startUpdate();
+                                     return;
+                                 }
+                                 l->setEnable(false);
+                                 startStirring(spoon, distance);
+                             });
 }
 
 void BaseMakeLayer::startStirring(Node* spoon, DistanceToTarget* distance) {

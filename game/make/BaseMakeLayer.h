@@ -17,7 +17,10 @@
 #include "game/components/TimerChangeComponent.h"
 #include "game/framework/BaseStepLayer.h"
 
-namespace engine { class ActionInterval; class Node; }
+namespace engine {
+class ActionInterval;
+class Node;
+}  // namespace engine
 class DragFall;
 class DistanceToTarget;
 class OperateListner;
@@ -27,20 +30,20 @@ class BaseMakeLayer : public BaseStepLayer {
 public:
     // Stirring look run on the stage timer's owner (tag 2222) while the spoon stirs.
     virtual engine::ActionInterval* getMixAction() const { return mixAction_.get(); }
-    virtual void setMixAction(engine::ActionInterval* action);   // retained
+    virtual void setMixAction(engine::ActionInterval* action);  // retained
     virtual void mixEnd(QorvComponent* component, OperateListner* listener);
     virtual void fallEnd(QorvComponent* component, OperateListner* listener);
     virtual void moveToTarget(QorvComponent* component, OperateListner* listener);
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    void touchEnd(engine::Widget* widget) override;   // "rote" buttons wobble
+    void touchEnd(engine::Widget* widget) override;  // "rote" buttons wobble
 
     // Makes `node` draggable over "limit" and pourable; counts it as an ingredient.
     DragFall* createDraOperate(engine::Node* node);
     void showSpoon();
-    void layerScale();        // "bowl" to its "pouring" pose in 0.6 s
-    void layerScaleBack();    // "bowl" to its "start" pose in 0.6 s
+    void layerScale();      // "bowl" to its "pouring" pose in 0.6 s
+    void layerScaleBack();  // "bowl" to its "start" pose in 0.6 s
     virtual void scaleBowl() {}
     virtual void scaleBackBowl() {}
 
@@ -54,11 +57,11 @@ protected:
     BaseMakeLayer() = default;
     ~BaseMakeLayer() override;
 
-    engine::Node* node(const std::string& name) const;   // in the layout; null if absent
+    engine::Node* node(const std::string& name) const;  // in the layout; null if absent
     // Moves the layout node `name` to its pose of `animation` in `duration`; false when the
     // node or its pose is missing.
     bool moveToPose(const std::string& name, const std::string& animation, float duration);
-    static engine::Rect worldBox(engine::Node* node);     // bounding box in world space
+    static engine::Rect worldBox(engine::Node* node);  // bounding box in world space
     static void setAllTouches(bool enabled);
 
     engine::RefPtr<engine::ActionInterval> mixAction_;
@@ -74,5 +77,5 @@ protected:
 private:
     void spoonArrived();
     void startStirring(engine::Node* spoon, DistanceToTarget* distance);
-    bool stirStarted_ = false;   // the mix action has been run once
+    bool stirStarted_ = false;  // the mix action has been run once
 };

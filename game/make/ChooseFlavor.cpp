@@ -25,7 +25,9 @@ DYN_DEFINE_CLASS(ChooseFlavor)
 
 namespace {
 
-void setAllTouches(bool enabled) { Director::getInstance()->getEventDispatcher()->setEnabled(enabled); }
+void setAllTouches(bool enabled) {
+    Director::getInstance()->getEventDispatcher()->setEnabled(enabled);
+}
 
 // The flavour buttons live in the scroll view's inner container.
 std::vector<Node*> panelButtons(Node* view) {
@@ -83,13 +85,16 @@ void ChooseFlavor::onEnterTransitionDidFinish() {
     SoundPlayer::getInstance()->playEffect("sound/General/ingredients_fly_in.mp3");
     // A copy: the fly-in moves the node before it reads its target.
     const Vec2 place = bottle->getPosition();
-    ActionHelper::showBackInOut(bottle, place, ActionHelper::kBottom, [this, bottle] {
-        if (finger_) {
-            finger_->runAction(ActionHelper::createUpDownPrompt());
-            finger_->setVisible(true);
-        }
-        bottle->setEnabled(true);
-    }, 0.75f);
+    ActionHelper::showBackInOut(
+        bottle, place, ActionHelper::kBottom,
+        [this, bottle] {
+            if (finger_) {
+                finger_->runAction(ActionHelper::createUpDownPrompt());
+                finger_->setVisible(true);
+            }
+            bottle->setEnabled(true);
+        },
+        0.75f);
     bottle->setVisible(true);
 }
 
@@ -119,11 +124,14 @@ void ChooseFlavor::bottleTapped(Widget* bottle) {
     Node* panel = node("scrollView_bg");
     if (!panel) return;
     const Vec2 place = panel->getPosition();
-    ActionHelper::showBackInOut(panel, place, ActionHelper::kTop, [this] {
-        SoundPlayer::getInstance()->playEffect("sound/Voice Over/choose a flavor.mp3");
-        for (Node* button : panelButtons(node("scrollView")))
-            button->runAction(MoveBy::create(0.4f, Vec2(panelOffset_, 0)));
-    }, 0.75f);
+    ActionHelper::showBackInOut(
+        panel, place, ActionHelper::kTop,
+        [this] {
+            SoundPlayer::getInstance()->playEffect("sound/Voice Over/choose a flavor.mp3");
+            for (Node* button : panelButtons(node("scrollView")))
+                button->runAction(MoveBy::create(0.4f, Vec2(panelOffset_, 0)));
+        },
+        0.75f);
     panel->setVisible(true);
 }
 
@@ -132,10 +140,12 @@ void ChooseFlavor::flavourTapped(unsigned index) {
     FoodData::setflavor(index);
     moveBowlToPose("0", 0.6f);
     if (Node* panel = node("scrollView_bg"))
-        ActionHelper::hide(panel, ActionHelper::kTop, [this] { pour(); }, true, 0.6f);
+        ActionHelper::hide(
+            panel, ActionHelper::kTop, [this] { pour(); }, true, 0.6f);
     else
         pour();
-    if (Node* bottle = node("choose")) ActionHelper::hide(bottle, ActionHelper::kBottom, nullptr, true, 0.6f);
+    if (Node* bottle = node("choose"))
+        ActionHelper::hide(bottle, ActionHelper::kBottom, nullptr, true, 0.6f);
 }
 
 void ChooseFlavor::pour() {
@@ -154,7 +164,8 @@ void ChooseFlavor::pour() {
         gotToNext();
     }
     if (auto* fruit = dynamic_cast<ParticleSystem*>(node("fallFruit"))) {
-        if (Texture2D* drop = TextureCache::getInstance().addImage(FoodData::getFlavorParticlePath()))
+        if (Texture2D* drop =
+                TextureCache::getInstance().addImage(FoodData::getFlavorParticlePath()))
             fruit->setTexture(drop);
         fruit->resetSystem();
     }

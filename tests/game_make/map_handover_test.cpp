@@ -46,7 +46,11 @@ public:
 };
 const bool kHostEnvironment = (::testing::AddGlobalTestEnvironment(new HostEnvironment), true);
 
-struct House { int tag; unsigned kind; std::vector<std::string> ingredients; };
+struct House {
+    int tag;
+    unsigned kind;
+    std::vector<std::string> ingredients;
+};
 
 class MapHandoverTest : public ::testing::TestWithParam<House> {
 protected:
@@ -57,7 +61,8 @@ protected:
             static EmptyStart delegate;
             HeadlessHost::Options o;
             o.files.contentDir = GLIMMER_BINARY_DIR "/content/";
-            o.files.dataDir = (std::filesystem::temp_directory_path() / "glimmer-handover-test").string();
+            o.files.dataDir =
+                (std::filesystem::temp_directory_path() / "glimmer-handover-test").string();
             std::filesystem::create_directories(o.files.dataDir);
             hostSlot() = std::make_unique<HeadlessHost>(o);
             hostSlot()->launch(delegate);
@@ -80,7 +85,7 @@ TEST_P(MapHandoverTest, ReleaseOnAHouseOpensTheIngredientsOfThatKind) {
     hostSlot()->touchDown(house->getParent()->convertToWorldSpace(house->getPosition()));
     seconds(1.0f / 60);
     hostSlot()->touchUp();
-    seconds(0.5f + 1.3f + 0.8f + 0.2f);   // wait, zoom, fade
+    seconds(0.5f + 1.3f + 0.8f + 0.2f);  // wait, zoom, fade
     Scene* next = d->getRunningScene();
     ASSERT_EQ(next->getChildrenCount(), 1u);
     auto* step = dynamic_cast<AddIngredients*>(next->getChildren().front());
@@ -97,7 +102,8 @@ TEST_P(MapHandoverTest, ReleaseOnAHouseOpensTheIngredientsOfThatKind) {
     EXPECT_EQ(layout->getNodeByName("optionLayer")->getPositionX(), 0);
     EXPECT_TRUE(layout->getNodeByName("water")->isVisible());
     EXPECT_TRUE(layout->getNodeByName("sugar")->isVisible());
-    if (h.ingredients.size() == 3) EXPECT_FALSE(layout->getNodeByName(h.ingredients[2])->isVisible());
+    if (h.ingredients.size() == 3)
+        EXPECT_FALSE(layout->getNodeByName(h.ingredients[2])->isVisible());
     EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
 }
 

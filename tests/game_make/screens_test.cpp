@@ -94,12 +94,15 @@ protected:
         FileUtils::getInstance().setSearchPaths({});
     }
     static EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
-    template <class T> static T* show(T* screen) {
+    template <class T>
+    static T* show(T* screen) {
         Scene* scene = Scene::create();
         scene->addChild(screen);
         auto* d = Director::getInstance();
-        if (d->getRunningScene()) d->replaceScene(scene);
-        else d->runWithScene(scene);
+        if (d->getRunningScene())
+            d->replaceScene(scene);
+        else
+            d->runWithScene(scene);
         step(1);
         return screen;
     }
@@ -115,7 +118,8 @@ protected:
     static void drag(Vec2 from, Vec2 to, int frames = 20) {
         dispatcher()->dispatchTouch(TouchPhase::Began, 0, from);
         for (int i = 1; i <= frames; ++i) {
-            dispatcher()->dispatchTouch(TouchPhase::Moved, 0, from + (to - from) * (float(i) / frames));
+            dispatcher()->dispatchTouch(TouchPhase::Moved, 0,
+                                        from + (to - from) * (float(i) / frames));
             step(1);
         }
         dispatcher()->dispatchTouch(TouchPhase::Ended, 0, to);
@@ -126,7 +130,8 @@ protected:
         dispatcher()->dispatchTouch(TouchPhase::Ended, 0, centre(n));
     }
     static Scene* running() { return Director::getInstance()->getRunningScene(); }
-    template <class T> static T* screenOf(Scene* scene) {
+    template <class T>
+    static T* screenOf(Scene* scene) {
         if (!scene) return nullptr;
         for (Node* c : scene->getChildren())
             if (auto* t = dynamic_cast<T*>(c)) return t;
@@ -176,7 +181,7 @@ TEST_F(MakeScreensTest, WhileOneContainerPoursNoOtherCanBeMoved) {
     drag(centre(sugar), {350, 300}, 12);
     EXPECT_EQ(sugar->getPosition(), sugarHome);
     EXPECT_EQ(screen->getPouredCount(), 0);
-    seconds(2.6f);   // pose 0.8 s, then the water fills the bowl for 2.0 s
+    seconds(2.6f);  // pose 0.8 s, then the water fills the bowl for 2.0 s
     EXPECT_TRUE(dispatcher()->isEnabled());
     EXPECT_FALSE(screen->isMoving());
     EXPECT_EQ(screen->getPouredCount(), 1);
@@ -208,12 +213,13 @@ TEST_F(MakeScreensTest, LollipopLeavesAfterTwoPoursAndSlidesItsBowlIntoTheFlavou
     EXPECT_EQ(screen->getIngredientCount(), 2);
     EXPECT_FALSE(find(screen.get(), "gelatin")->isVisible());
     EXPECT_FALSE(find(screen.get(), "chocolate")->isVisible());
-    seconds(0.9f);   // the bowl has settled after its last bounce and not yet left
+    seconds(0.9f);  // the bowl has settled after its last bounce and not yet left
     Vec2 stripBefore = strip->getPosition();
     Vec2 bowlBefore = find(screen.get(), "bowl")->getPosition();
     // 2.1 s after the last pour the bowl slides for 1.0 s, then the scenes swap.
     ChooseFlavor* flavour = nullptr;
-    for (int i = 0; i < 4 * 60 && !flavour; ++i, step(1)) flavour = screenOf<ChooseFlavor>(running());
+    for (int i = 0; i < 4 * 60 && !flavour; ++i, step(1))
+        flavour = screenOf<ChooseFlavor>(running());
     ASSERT_NE(flavour, nullptr);
     EXPECT_EQ(running()->getChildrenCount(), 1u);
     EXPECT_EQ(find(flavour, "bowl")->getPosition(), find(screen.get(), "bowl")->getPosition());
@@ -244,7 +250,7 @@ TEST_F(MakeScreensTest, ThirdContainerComesAfterTwoPoursWithItsOwnHint) {
         pour(screen, "water");
         EXPECT_FALSE(find(screen, third)->isVisible());
         pour(screen, "sugar");
-        seconds(1.2f);   // called 1.2 s after the pour, it flies in for 0.65 s
+        seconds(1.2f);  // called 1.2 s after the pour, it flies in for 0.65 s
         EXPECT_TRUE(find(screen, third)->isVisible());
         EXPECT_TRUE(dispatcher()->isEnabled());
         bool down2Shown = false;
@@ -277,13 +283,12 @@ TEST_F(MakeScreensTest, ChocolateDropGoesStraightToMixing) {
     EXPECT_EQ(find(screen, "chocolate1")->getOpacity(), 0);
     seconds(1.8f);
     EXPECT_EQ(find(screen, "chocolate2")->getOpacity(), 255);
-    seconds(2.3f);   // 0.6 s + 1.5 s after the pour ended
+    seconds(2.3f);  // 0.6 s + 1.5 s after the pour ended
     bool cheered = false;
     for (Node* c : screen->getChildren())
         if (dynamic_cast<ParticleLayer*>(c)) cheered = c->getLocalZOrder() == 200;
     EXPECT_TRUE(cheered);
-    for (int i = 0; i < 3 * 60; ++i, step(1))
-        ASSERT_EQ(screenOf<ChooseFlavor>(running()), nullptr);
+    for (int i = 0; i < 3 * 60; ++i, step(1)) ASSERT_EQ(screenOf<ChooseFlavor>(running()), nullptr);
     if (StandInMix::made == 0) GTEST_SKIP() << "a real mixing screen is linked in";
     EXPECT_EQ(StandInMix::made, 1);
     EXPECT_NE(screenOf<StandInMix>(running()), nullptr);
@@ -305,13 +310,13 @@ TEST_F(MakeScreensTest, SpoonComesOnlyAfterTheLastPourAndTiltsByItsDistance) {
     EXPECT_FALSE(spoon->isVisible());
     seconds(0.05f);
     EXPECT_TRUE(spoon->isVisible());
-    seconds(0.8f);   // flown in from the right in 0.75 s
+    seconds(0.8f);  // flown in from the right in 0.75 s
 
     // The check point of the spoon approaches the stirring area along its middle line.
     auto probe = [&] {
         const Size& s = spoon->getContentSize();
-        return spoon->convertToWorldSpace({s.width * screen->checkPoint().x,
-                                           s.height * screen->checkPoint().y});
+        return spoon->convertToWorldSpace(
+            {s.width * screen->checkPoint().x, s.height * screen->checkPoint().y});
     };
     Rect box(area->convertToWorldSpace({0, 0}), area->getContentSize());
     Vec2 start = centre(spoon);
@@ -353,30 +358,31 @@ TEST_F(MakeScreensTest, StirringAdvancesOnlyWhileTheSpoonMovesInTheBowl) {
     ASSERT_FLOAT_EQ(spoon->getRotation(), 40);
     auto stir = [&](float time) {
         for (int i = 0; i < int(time * 60); ++i) {
-            dispatcher()->dispatchTouch(TouchPhase::Moved, 0, inside + Vec2(i % 2 ? 6.0f : -6.0f, 0));
+            dispatcher()->dispatchTouch(TouchPhase::Moved, 0,
+                                        inside + Vec2(i % 2 ? 6.0f : -6.0f, 0));
             step(1);
         }
     };
     stir(1.0f);
     dispatcher()->dispatchTouch(TouchPhase::Ended, 0, inside);
-    seconds(3.0f);   // lifted: the 1.5 s stages wait
+    seconds(3.0f);  // lifted: the 1.5 s stages wait
     EXPECT_NE(spoon->getParent(), nullptr);
     EXPECT_NE(bowl->getPosition(), Vec2(310, 200));
     dispatcher()->dispatchTouch(TouchPhase::Began, 0, inside);
     stir(1.5f);
     EXPECT_NE(spoon->getParent(), nullptr);
-    stir(1.0f);   // 1.0 + 2.5 s of stirring: both stages have shown
+    stir(1.0f);  // 1.0 + 2.5 s of stirring: both stages have shown
     dispatcher()->dispatchTouch(TouchPhase::Ended, 0, inside);
     seconds(0.7f);
-    EXPECT_EQ(bowl->getPosition(), Vec2(310, 200));   // its "addPos" pose
-    EXPECT_EQ(spoon->getParent(), nullptr);           // gone to the side
+    EXPECT_EQ(bowl->getPosition(), Vec2(310, 200));  // its "addPos" pose
+    EXPECT_EQ(spoon->getParent(), nullptr);          // gone to the side
 }
 
 TEST_F(MakeScreensTest, TheBottleAnswersOneTapOnly) {
     ChooseFlavor* screen = show(ChooseFlavor::create());
     auto* bottle = dynamic_cast<Widget*>(find(screen, "choose"));
     ASSERT_NE(bottle, nullptr);
-    EXPECT_FALSE(bottle->isEnabled());   // disabled while it flies in
+    EXPECT_FALSE(bottle->isEnabled());  // disabled while it flies in
     seconds(0.8f);
     EXPECT_TRUE(bottle->isEnabled());
     EXPECT_TRUE(screen->getFinger()->isVisible());
@@ -404,7 +410,7 @@ TEST_F(MakeScreensTest, EveryFlavourButtonIsStoredBeforeAnyAnimation) {
         seconds(0.8f);
         tap(find(screen, "choose"));
         step(1);
-        seconds(0.75f + 0.45f);   // the panel flies in, then the buttons slide 400 points right
+        seconds(0.75f + 0.45f);  // the panel flies in, then the buttons slide 400 points right
         Node* button = find(screen, "flavor_" + std::to_string(i));
         dispatcher()->dispatchTouch(TouchPhase::Began, 0, centre(button));
         dispatcher()->dispatchTouch(TouchPhase::Ended, 0, centre(button));
@@ -416,7 +422,7 @@ TEST_F(MakeScreensTest, EveryFlavourButtonIsStoredBeforeAnyAnimation) {
         seconds(0.65f);
         EXPECT_TRUE(dispatcher()->isEnabled());
         EXPECT_EQ(plays("sound/General/20.drop.mp3"), i + 1);
-        EXPECT_EQ(find(screen, "scrollView_bg"), nullptr);   // gone with the panel
+        EXPECT_EQ(find(screen, "scrollView_bg"), nullptr);  // gone with the panel
     }
     seconds(1.0f + 2.1f + 1.8f + 0.9f);
     if (StandInMix::made == 0) GTEST_SKIP() << "a real mixing screen is linked in";
@@ -428,7 +434,8 @@ TEST_F(MakeScreensTest, IngredientScreenIsRegisteredForTheMap) {
     DynObject* made = DynObject::createDynObject("AddIngredients");
     auto* screen = dynamic_cast<AddIngredients*>(made);
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->getIngredientNames(), (std::vector<std::string>{"water", "sugar", "gelatin"}));
+    EXPECT_EQ(screen->getIngredientNames(),
+              (std::vector<std::string>{"water", "sugar", "gelatin"}));
     EXPECT_FALSE(find(screen, "water")->isVisible());
     // The shelf and strip start off screen by 800 points plus half the extra width.
     EXPECT_EQ(screen->getSlideOffset(), Vec2(800, 0));
