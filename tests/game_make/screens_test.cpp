@@ -346,7 +346,8 @@ TEST_F(MakeScreensTest, StirringAdvancesOnlyWhileTheSpoonMovesInTheBowl) {
                        game_testing::writePicture("stage2.png", 8, 8, {0, 255, 0, 255})});
     show(screen);
     pourBoth(screen);
-    Node* spoon = find(screen, "spoon");
+    RefPtr<Node> keepSpoon = find(screen, "spoon");  // it removes itself at the end
+    Node* spoon = keepSpoon.get();
     Node* bowl = find(screen, "bowl");
     ASSERT_TRUE(spoon->isVisible());
     // Into the stirring area: its check point lands in the middle of "spoonLImit".
