@@ -223,11 +223,12 @@ TEST_F(MixTest, SlowStirringNeverShakesHoweverLong) {
 }
 
 TEST_F(MixTest, OneFastStepShakesASecondLaterUnlessACalmOneComesFirst) {
-    struct Case { const char* what; float after; bool shaking; };
+    struct Case { const char* what; float after; bool lift; bool shaking; };
     const Case cases[] = {
-        {"nothing more", -1, true},
-        {"steady in between", 0.3f, true},   // started timers fire even below their threshold
-        {"calm", 0.1f, false},
+        {"nothing more", -1, false, true},
+        {"steady in between", 0.3f, false, true},   // started timers fire even below their threshold
+        {"finger lifted", -1, true, true},          // lifting cancels only a spill
+        {"calm", 0.1f, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,6 +237,7 @@ TEST_F(MixTest, OneFastStepShakesASecondLaterUnlessACalmOneComesFirst) {
         invoking(0.65f);
         EXPECT_FALSE(mix_->shaking);
         if (c.after >= 0) invoking(c.after);
+        if (c.lift) lift();
         seconds(1.05f);
         EXPECT_EQ(mix_->shaking, c.shaking);
         EXPECT_FALSE(bowlShakes());   // the bowl shakes only on movements made while shaking
@@ -376,6 +378,8 @@ TEST_F(MixTest, MixerWhisksSpinWhileStirringAndStopOnRelease) {
     Node* working = mix_->getBlender()->getChildByName("operating");
     stirByTouch(30, 60);
     EXPECT_NE(whisks->getActionByTag(MixLayer::toolActionTag), nullptr);
+    EXPECT_EQ(whisks->getNumberOfRunningActions(), 1u);   // every movement reuses the one spin
+    EXPECT_EQ(working->getNumberOfRunningActions(), 1u);
     EXPECT_GT(working->getOpacity(), 0);
     auto* drops = dynamic_cast<MixPoint*>(mix_->getBowl()->getChildByName(MixLayer::mixPointName));
     ASSERT_NE(drops, nullptr);
