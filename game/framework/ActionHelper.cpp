@@ -60,23 +60,26 @@ void ActionHelper::setStartPostion(Node* node, const Vec2& target, int side) {
 void ActionHelper::showBackInOut(Node* node, const Vec2& target, int side, Callback callback,
                                  float duration) {
     if (!node) return;
-    setStartPostion(node, target, side);
-    node->runAction(thenCall(EaseBackInOut::create(MoveTo::create(duration, target)), callback));
+    const Vec2 to = target;   // callers pass node->getPosition(), which the start overwrites
+    setStartPostion(node, to, side);
+    node->runAction(thenCall(EaseBackInOut::create(MoveTo::create(duration, to)), callback));
 }
 
 void ActionHelper::showBouce(Node* node, const Vec2& target, int side, Callback callback,
                              float duration) {
     if (!node) return;
-    setStartPostion(node, target, side);
-    node->runAction(thenCall(EaseBounceOut::create(MoveTo::create(duration, target)), callback));
+    const Vec2 to = target;
+    setStartPostion(node, to, side);
+    node->runAction(thenCall(EaseBounceOut::create(MoveTo::create(duration, to)), callback));
 }
 
 void ActionHelper::show(Node* node, const Vec2& target, int side, Callback callback,
                         float duration, float period) {
     if (!node) return;
-    setStartPostion(node, target, side);
+    const Vec2 to = target;
+    setStartPostion(node, to, side);
     node->runAction(
-        thenCall(EaseElasticInOut::create(MoveTo::create(duration, target), period), callback));
+        thenCall(EaseElasticInOut::create(MoveTo::create(duration, to), period), callback));
 }
 
 void ActionHelper::showBezier(Node* node, const Vec2& target, int side, Callback callback,
@@ -91,9 +94,10 @@ void ActionHelper::showBezier(Node* node, const Vec2& target, int side, Callback
     else
         start = side == kLeft ? Vec2{-s.width * (1 - a.x), -s.height * (1 - a.y)}
                               : Vec2{vw + s.width * a.x, -s.height * (1 - a.y)};
+    const Vec2 to = target;
     node->setPosition(start);
-    Vec2 control{(start.x + target.x) / 2, target.y + 80};
-    node->runAction(thenCall(BezierTo::create(duration, {control, control, target}), callback));
+    Vec2 control{(start.x + to.x) / 2, to.y + 80};
+    node->runAction(thenCall(BezierTo::create(duration, {control, control, to}), callback));
 }
 
 void ActionHelper::hide(Node* node, int side, Callback callback, bool remove, float duration) {

@@ -89,6 +89,7 @@ TEST_F(SpoonTest, SticksDelayTheBowlAndLayoutsWithoutSticksBringItAtOnce) {
         EXPECT_FALSE(layer_->getSpoonMover()->isEnabled());   // still flying in
         seconds(0.8f);
         EXPECT_TRUE(layer_->getSpoonMover()->isEnabled());
+        EXPECT_EQ(node("spoon")->getPosition(), (Vec2{780, 580}));   // flown in to its place
         EXPECT_TRUE(node("finger")->isVisible());
         audio_->clearRecords();
     }
@@ -234,6 +235,8 @@ TEST_F(SpoonTest, ABowlWithAShadeShowsItsLightLookOnArrival) {
     seconds(1.5f + 0.75f + 0.1f);
     EXPECT_FALSE(node("noShade")->isVisible());
     EXPECT_EQ(node("bowl")->getOpacity(), 100);
+    EXPECT_EQ(node("bowl")->getPosition(), (Vec2{780, 420}));   // flown in to its place
+    EXPECT_FLOAT_EQ(node("bowl")->getRotation(), 0);
     open(2);
     seconds(1.5f + 0.75f + 0.1f);
     EXPECT_EQ(node("bowl")->getOpacity(), 255);
