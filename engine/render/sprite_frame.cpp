@@ -38,7 +38,7 @@ Rect rectFrom(const Value& v) {
     return n.size() >= 4 ? Rect{n[0], n[1], n[2], n[3]} : Rect{};
 }
 const Value& field(const ValueMap& m, const char* key) {
-    static const Value none;
+    static const Value none{};
     auto it = m.find(key);
     return it == m.end() ? none : it->second;
 }
