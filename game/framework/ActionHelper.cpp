@@ -53,11 +53,11 @@ Vec2 ActionHelper::offScreenPoint(Node* node, const Vec2& reference, int side) {
     return toParent(node, p);
 }
 
-void ActionHelper::setStartPostion(Node* node, const Vec2& target, int side) {
+void ActionHelper::setStartPostion(Node* node, Vec2 target, int side) {
     if (node) node->setPosition(offScreenPoint(node, target, side));
 }
 
-void ActionHelper::showBackInOut(Node* node, const Vec2& target, int side, Callback callback,
+void ActionHelper::showBackInOut(Node* node, Vec2 target, int side, Callback callback,
                                  float duration) {
     if (!node) return;
     const Vec2 to = target;   // callers pass node->getPosition(), which the start overwrites
@@ -65,7 +65,7 @@ void ActionHelper::showBackInOut(Node* node, const Vec2& target, int side, Callb
     node->runAction(thenCall(EaseBackInOut::create(MoveTo::create(duration, to)), callback));
 }
 
-void ActionHelper::showBouce(Node* node, const Vec2& target, int side, Callback callback,
+void ActionHelper::showBouce(Node* node, Vec2 target, int side, Callback callback,
                              float duration) {
     if (!node) return;
     const Vec2 to = target;
@@ -73,7 +73,7 @@ void ActionHelper::showBouce(Node* node, const Vec2& target, int side, Callback 
     node->runAction(thenCall(EaseBounceOut::create(MoveTo::create(duration, to)), callback));
 }
 
-void ActionHelper::show(Node* node, const Vec2& target, int side, Callback callback,
+void ActionHelper::show(Node* node, Vec2 target, int side, Callback callback,
                         float duration, float period) {
     if (!node) return;
     const Vec2 to = target;
@@ -82,7 +82,7 @@ void ActionHelper::show(Node* node, const Vec2& target, int side, Callback callb
         thenCall(EaseElasticInOut::create(MoveTo::create(duration, to), period), callback));
 }
 
-void ActionHelper::showBezier(Node* node, const Vec2& target, int side, Callback callback,
+void ActionHelper::showBezier(Node* node, Vec2 target, int side, Callback callback,
                               float duration) {
     if (!node) return;
     Size s = node->getContentSize();

@@ -26,14 +26,16 @@ public:
     // The point just outside the visible area on `side`, for a node whose reference point is
     // `reference` in its parent's space; returned in the parent's space. (0, 0) for a bad side.
     static engine::Vec2 offScreenPoint(engine::Node* node, const engine::Vec2& reference, int side);
-    static void setStartPostion(engine::Node* node, const engine::Vec2& target, int side);
-    static void showBackInOut(engine::Node* node, const engine::Vec2& target, int side,
+    // The fly-ins take `target` by value: callers often pass the node's own position,
+    // which setStartPostion changes before the move reads it.
+    static void setStartPostion(engine::Node* node, engine::Vec2 target, int side);
+    static void showBackInOut(engine::Node* node, engine::Vec2 target, int side,
                               Callback callback = nullptr, float duration = 1.0f);
-    static void showBouce(engine::Node* node, const engine::Vec2& target, int side,
+    static void showBouce(engine::Node* node, engine::Vec2 target, int side,
                           Callback callback = nullptr, float duration = 1.0f);
-    static void show(engine::Node* node, const engine::Vec2& target, int side,
+    static void show(engine::Node* node, engine::Vec2 target, int side,
                      Callback callback = nullptr, float duration = 1.0f, float period = 0.3f);
-    static void showBezier(engine::Node* node, const engine::Vec2& target, int side,
+    static void showBezier(engine::Node* node, engine::Vec2 target, int side,
                            Callback callback = nullptr, float duration = 1.0f);
     static void hide(engine::Node* node, int side, Callback callback = nullptr,
                      bool remove = true, float duration = 0.5f);
