@@ -64,6 +64,17 @@ TEST_F(AnimationTest, ShowBackInOutStartsOffScreenInsideMovedScaledParent) {
     EXPECT_TRUE(bowl->getPosition().fuzzyEquals({50, 40}, 0.01f));
 }
 
+TEST_F(AnimationTest, FlyInToItsOwnPositionComesBackThere) {
+    Node* n = Node::create();
+    n->setContentSize({40, 40});
+    n->setPosition(300, 200);
+    scene_->addChild(n);
+    ActionHelper::showBackInOut(n, n->getPosition(), ActionHelper::kRight, nullptr, 0.3f);
+    EXPECT_GT(n->getPositionX(), 960);
+    seconds(0.35f);
+    EXPECT_TRUE(n->getPosition().fuzzyEquals({300, 200}, 0.01f));
+}
+
 TEST_F(AnimationTest, HideLeavesNodeOffScreenAndRemovesItOnlyWhenAsked) {
     for (bool remove : {false, true}) {
         SCOPED_TRACE(remove);
