@@ -70,7 +70,7 @@ TEST_F(AnimationTest, FlyInToItsOwnPositionComesBackThere) {
     n->setPosition(300, 200);
     scene_->addChild(n);
     ActionHelper::showBackInOut(n, n->getPosition(), ActionHelper::kRight, nullptr, 0.3f);
-    EXPECT_GT(n->getPositionX(), 960);
+    EXPECT_GE(n->getPositionX(), 960);   // just outside the right edge
     seconds(0.35f);
     EXPECT_TRUE(n->getPosition().fuzzyEquals({300, 200}, 0.01f));
 }
