@@ -87,7 +87,7 @@ void RewardLayer::onEnter() {
         // The gift shows the first gift box of the current kind.
         std::vector<std::string> pictures = FoodData::getDecPath("box", 0);
         for (size_t i = 0; i < pictures.size(); ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "box0_%zu", i + 1);
             layout->changeNode(name, pictures[i]);
         }
