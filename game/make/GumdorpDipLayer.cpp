@@ -126,7 +126,6 @@ void GumdorpDipLayer::plateArrived() {
         Node* drop = getDrop(i);
         if (!drop) continue;
         auto fall = [this, drop, last = i == kDropCount - 1] {
-            // A copy: the fly-in moves the drop before it reads where to go.
             const Vec2 home = drop->getPosition();
             startPositions_[drop] = home;
             ActionHelper::Callback landed;
