@@ -37,6 +37,16 @@ bool MyScollView::initWithViewSize(float width, float height) {
 
 MyScollView::~MyScollView() {
     if (adapter) adapter->setMyScollView(nullptr);
+    forgetItems();
+}
+
+void MyScollView::forgetItems() {
+    // An item kept alive elsewhere must not call back into this list any more.
+    for (auto& item : items) {
+        item->setTouchDownCallback(nullptr);
+        item->setTouchUpCallback(nullptr);
+    }
+    items.clear();
 }
 
 Node* MyScollView::getContainer() const { return getInnerContainer(); }
@@ -51,7 +61,7 @@ void MyScollView::setAdapter(MyBaseAdapter* next) {
     adapter = keep;
     if (adapter) adapter->setMyScollView(this);
 
-    items.clear();
+    forgetItems();
     float widest = 0, tallest = 0;
     unsigned count = adapter ? adapter->getCount() : 0;
     for (unsigned i = 0; i < count; ++i) {

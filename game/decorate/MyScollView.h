@@ -67,6 +67,7 @@ protected:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
 
 private:
+    void forgetItems();
     void layoutVertical(float widest, float tallest);
     void layoutHorizontal(float widest, float tallest);
 };
