@@ -9,6 +9,7 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/share/AblumLayer.h"
+#include "game/share/MainThreadCall.h"
 
 using namespace engine;
 
@@ -41,6 +42,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0f / 60.0f);
     AdapterScreen::getInstance()->setUpScreenAdapter(960, 640);
     FileUtils::getInstance().setSearchPaths({layoutFolder});
+    // The queue for the Android side's replies exists from the start, made on this thread.
+    MainThreadCall::getInstance()->hook();
 
     setScreenNameResolver(screenName);
     Scene* scene = Scene::create();
