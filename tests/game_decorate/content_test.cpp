@@ -1,5 +1,5 @@
-// The built decoration content as the catalogue asks for it: every category of every candy kind
-// has icons, each icon an item picture, the pens their colours; and the real coating brush
+// The built decoration content as the catalogue asks for it: every candy and box category of every
+// kind has icons, each icon an item picture, the pens their colours; and the real coating brush
 // reveals a real coating without spilling outside the lollipop. Skipped without built content.
 // With GLIMMER_DECORATE_SHOTS=<dir> the painted canvases and an icon list are saved there.
 
@@ -78,7 +78,28 @@ TEST_F(BuiltContentTest, EveryCandyCategoryHasIconsAndAPicturePerIcon) {
             }
         }
     }
+    // The box screen's categories likewise; the pens have icons only (their colours are elsewhere).
+    for (unsigned kind = 0; kind < 3; ++kind) {
+        FoodData::setFood(kind);
+        FoodData::iconNumCache.clear();
+        for (const std::string& category : FoodData::getDecBoxNames()) {
+            SCOPED_TRACE(FoodData::foodNames[kind] + " / " + category);
+            EXPECT_TRUE(files.isFileExist(FoodData::getDecIconPath(category)));
+            std::vector<std::string> icons = FoodData::getIconPath(category);
+            EXPECT_GE(icons.size(), 5u);
+            for (size_t i = 0; i < icons.size(); ++i) {
+                EXPECT_TRUE(files.isFileExist(icons[i])) << icons[i];
+                if (category == "pencil") continue;
+                std::vector<std::string> pictures = FoodData::getDecPath(category, int(i));
+                ASSERT_FALSE(pictures.empty()) << "item " << i;
+                for (const auto& p : pictures) EXPECT_TRUE(files.isFileExist(p)) << p;
+            }
+        }
+    }
+    // Every box with an outline has its see-through front, so choosing it drops the candies.
     FoodData::setFood(1);
+    for (int box = 0; box < 15; ++box) EXPECT_EQ(FoodData::getDecPath("box", box).size(), 2u) << box;
+    EXPECT_TRUE(files.isFileExist(FoodData::getBoxPath()));
     // Fruit sauces pour (bottle and dab); chocolate sauces are ready-made pictures.
     FoodData::setFood(2);
     EXPECT_EQ(FoodData::getDecPath("sauce", 0).size(), 2u);
