@@ -41,6 +41,7 @@ const char* const kHelloVoice = "sound/Voice Over/decorate the candies whatever 
 const char* const kPraiseVoices[] = {"sound/Voice Over/hmm,delicious.mp3", "sound/Voice Over/cool.mp3"};
 const char* const kCoatingBrush = "PNG/hole_stencilsamll.png";
 constexpr int kRewardBoxType = 1;
+const Size kPainterSize(320, 304);
 
 Vec2 centreInWorld(const Node* node) {
     const Size s = node->getContentSize();
@@ -261,9 +262,12 @@ void CandyDecoration::landed(Sprite* flying, bool coating) {
 void CandyDecoration::chooseCoatingPaint(const std::vector<std::string>& pictures) {
     Node* candy = node("candy");
     if (!coatingPainter && candy) {
-        coatingPainter = ScribbleWithCallBack::create(Size(320, 304));
+        coatingPainter = ScribbleWithCallBack::create(kPainterSize);
         if (coatingPainter) {
-            coatingPainter->setPosition(Vec2(160, 163));
+            // Centred on the candy whatever the size of its picture; on a candy of 320 x 326
+            // its centre is at (160, 163).
+            const Size s = candy->getContentSize();
+            coatingPainter->setPosition(Vec2((s.width - kPainterSize.width) / 2, (s.height - kPainterSize.height) / 2));
             candy->addChild(coatingPainter);
             coatingPainter->setAntiAliasingBrush(true);
             coatingPainter->useBrush(kCoatingBrush, Scribble::BrushType(0), 1.0f);

@@ -384,6 +384,16 @@ TEST_F(CandyScreenTest, NextWhilePaintingTheCoatingStopsThePainter) {
     pressNext();
     EXPECT_FALSE(screen->coatingPainter->isEnabled());
     EXPECT_EQ(screen->currentCategory, "sauce");
+    Image saved = loadImage(slotFile("candy0.png"));
+    ASSERT_EQ(saved.getWidth(), 100);
+    EXPECT_TRUE(near(at(saved, 55, 50), kCoatingColour, 8));   // rubbed
+    EXPECT_TRUE(near(at(saved, 50, 20), kCandyColour, 8));     // not rubbed
+    // Later touches on the candy paint nothing.
+    touch(TouchPhase::Began, candyCentre() - Vec2(0, 30));
+    touch(TouchPhase::Ended, candyCentre() - Vec2(0, 30));
+    pressNext();
+    saved = loadImage(slotFile("candy0.png"));
+    EXPECT_TRUE(near(at(saved, 50, 20), kCandyColour, 8));
     // Reset of the painted coating forgets the painter; the next choice makes a new one.
     screen->currentCategory = "cating";
     screen->reset();
