@@ -1,10 +1,12 @@
 #include "game/platform/desktop/DesktopBridge.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -113,11 +115,24 @@ std::optional<bool> DesktopBridge::callStaticBool(const std::string& cls, const 
     return std::nullopt;
 }
 
+// The diagonal of the display the window is on, from its size in pixels and its DPI;
+// nothing without a window (the headless runner) or when the display reports no DPI.
+static std::optional<float> displayDiagonal() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return std::nullopt;
+    float ddpi = 0;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) return std::nullopt;
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) return std::nullopt;
+    return std::sqrt(float(bounds.w) * bounds.w + float(bounds.h) * bounds.h) / ddpi;
+}
+
 std::optional<float> DesktopBridge::callStaticFloat(const std::string& cls,
                                                     const std::string& method,
                                                     const std::string& signature) {
-    if (cls == kDeviceInfoClass && method == "getDiagonal" && signature == "()F" && diagonal_)
-        return diagonal_;
+    if (cls == kDeviceInfoClass && method == "getDiagonal" && signature == "()F") {
+        if (diagonal_) return diagonal_;
+        if (auto inches = displayDiagonal()) return inches;
+    }
     logUnanswered(cls, method, signature);
     return std::nullopt;
 }

@@ -8,7 +8,8 @@
 //   gallery       refresh does nothing
 //   share         xdg-email with subject, body and attachment, else xdg-open on the file;
 //                 both started directly, never through a shell
-//   diagonal      from the display's DPI when the host knows it, else no answer
+//   diagonal      set by the host, else from the display's size and DPI when a window
+//                 is open, else no answer
 //   services      more-games, rating, news and end-of-play pages are logged
 // Replies the Android side would send later through the native entry points go to the
 // reply handler, on the caller's (main) thread.
