@@ -27,7 +27,9 @@ MyScollView* MyScollView::create(float width, float height) {
 bool MyScollView::initWithViewSize(float width, float height) {
     if (!ScrollView::init()) return false;
     setContentSize({width, height});
+    // Screens place the list by its middle (the centre of its panel).
     setIgnoreAnchorPointForPosition(false);
+    setAnchorPoint({0.5f, 0.5f});
     getInnerContainer()->setContentSize(Size::ZERO);
     getInnerContainer()->setPosition(Vec2::ZERO);
     dragLayer = Layer::create();

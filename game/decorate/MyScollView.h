@@ -5,7 +5,7 @@
 // margins around them. A touch on an item that moves at most 10 points along the list is a
 // tap (the adapter's itemClick); one that moves further scrolls the list instead.
 //
-// Positioned by its anchor point like any node. Children added with addChild go into the
+// Positioned by its anchor point, the middle of the view by default. Children added with addChild go into the
 // scrolling container; `dragLayer` (for items dragged out of the list) sits over it at z 20.
 
 #include <vector>
@@ -27,7 +27,8 @@ class MyScollView : public engine::ScrollView {
 public:
     static constexpr float kTapSlop = 10.0f;   // more movement than this along the list scrolls
 
-    // A list whose view is width x height, with an empty container. Vertical by default.
+    // A list whose view is width x height, with an empty container, anchored at its middle.
+    // Vertical by default.
     static MyScollView* create(float width, float height);
 
     void setSpace(float space) { this->space = space; }

@@ -40,7 +40,6 @@ public:
         s->iconList->setSpace(20);
         s->iconList->setDirection(direction);
         const Size& size = bg->getContentSize();
-        s->iconList->setAnchorPoint({0.5f, 0.5f});
         s->iconList->setPosition(size.width / 2, size.height / 2);
         s->iconList->setPositionY(300);
         bg->addChild(s->iconList);

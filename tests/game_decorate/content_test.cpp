@@ -185,6 +185,7 @@ TEST_F(BuiltContentTest, IconListWithTheSelectionGlow) {
     list->setSpace(20);
     list->setDirection(1);
     list->setMarginBottom(120);
+    list->setPosition(74, 265);   // fills the picture below
     scene->addChild(list);
     list->setAdapter(Nubo::MyBaseAdapter::create(FoodData::getIconPath("coating")));
     Sprite* mark = Sprite::create("ui/decorate/dec_xuanzhong.png");

@@ -61,6 +61,8 @@ TEST_F(ListTest, VerticalColumnStartsAtTheTopWithTheFirstItem) {
     // The first item's top edge meets the top of the 530-high view.
     EXPECT_EQ(list->getContainer()->getPosition(), Vec2(0, 130));
     EXPECT_EQ(list->getAdapter()->getMyScollView(), list);
+    // Placed by its middle: the view spans 100 +- 74 across.
+    EXPECT_EQ(list->getBoundingBox().origin, Vec2(100 - 74, 50 - 265));
 }
 
 TEST_F(ListTest, HorizontalRowLeavesTwiceTheSpaceBetweenItems) {
