@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/sprite.h"
+#include "game/share/AblumLayer.h"
 #include "game/data/FoodData.h"
 #include "game/share/CheckEatPercent.h"
 #include "game/share/EatLayer.h"
@@ -103,6 +104,23 @@ TEST_F(EatLook, LollipopsBittenDownToTheEnd) {
         shot("4-eaten");
         EXPECT_TRUE(eat_->findNode("eat_again")->isVisible());
         EXPECT_TRUE(eat_->findNode("btn_next")->isVisible());
+
+        // The snapshot for the album leaves the buttons out.
+        Image screen = shot("4-eaten");
+        Node* home = eat_->findNode("btn_home");
+        const Vec2 button = home->convertToWorldSpace({home->getContentSize().width / 2, home->getContentSize().height / 2});
+        eat_->touchEnd(dynamic_cast<Widget*>(eat_->findNode("btn_camer")));
+        AblumLayer* album = nullptr;
+        for (Node* child : eat_->getChildren())
+            if (auto* a = dynamic_cast<AblumLayer*>(child)) album = a;
+        ASSERT_NE(album, nullptr);
+        const Image& snapshot = album->getPicture();
+        snapshot.saveToFile(dir_ + "7-snapshot.png");
+        const Color4B onScreen = at(screen, int(button.x), int(button.y));
+        const Color4B inSnapshot = snapshot.getPixel(int(button.x), int(button.y));
+        EXPECT_FALSE(onScreen.r == inSnapshot.r && onScreen.g == inSnapshot.g && onScreen.b == inSnapshot.b);
+        run(1.0f);
+        shot("8-album");
     }
 }
 

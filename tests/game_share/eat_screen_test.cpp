@@ -306,7 +306,9 @@ TEST_F(EatScreenTest, ButtonsLeadBackToTheBoxOnToTheMapOrHome) {
         eat_->touchEnd(widget(c.button));
         run(1.0f);
         Scene* running = Director::getInstance()->getRunningScene();
-        if (std::string(c.lands) == "box") EXPECT_EQ(running, below_);
+        if (std::string(c.lands) == "box") {
+            EXPECT_EQ(running, below_);
+        }
         if (std::string(c.lands) == "map") {
             EXPECT_NE(runningLayer<MapLayer>(), nullptr);
             EXPECT_EQ(Director::getInstance()->getSceneStackSize(), 1u);

@@ -85,7 +85,9 @@ TEST_F(EatSpriteTest, CrumbsAtOnceButTheBiteAndItsSoundWhereTheFingerIsLifted) {
         SCOPED_TRACE(c.x);
         const Color4B p = at(image, c.x, 180);
         EXPECT_EQ(p.a, c.expected.a);
-        if (c.expected.a) EXPECT_NEAR(p.r, c.expected.r, 1);
+        if (c.expected.a) {
+            EXPECT_NEAR(p.r, c.expected.r, 1);
+        }
     }
 }
 
