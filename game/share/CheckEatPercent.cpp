@@ -68,6 +68,8 @@ void CheckEatPercent::onEnter() {
 
 void CheckEatPercent::onExit() { stopChecking(); }
 
+void CheckEatPercent::onRemove() { stopChecking(); }
+
 void CheckEatPercent::checkSchedle(float) {
     if (!isEnabled() || checkNodes_.empty()) return;
     const Size visible = Director::getInstance()->getVisibleSize();

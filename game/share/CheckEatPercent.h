@@ -25,6 +25,7 @@ public:
     bool init() override;
     void onEnter() override;               // starts the checks when enabled
     void onExit() override;                // stops them
+    void onRemove() override;              // stops them: the checks run on the owner's clock
     void setEnabled(bool enabled) override;  // true starts the 2.0 s check, false stops it
     virtual void checkSchedle(float dt);   // one measurement
 

@@ -236,6 +236,10 @@ TEST_F(CheckEatPercentTest, CandiesWithNoVisiblePixelsGiveABaseOfOne) {
     checker->setEnabled(true);
     run(2.05f);
     EXPECT_EQ(checker->getBaseCount(), 1u);
+    // Taken off its node, it stops: its checks ran on the node's clock.
+    owner->removeComponent(checker);
+    EXPECT_FALSE(owner->isScheduled(CheckEatPercent::kScheduleKey));
+    run(2.1f);
 }
 
 }  // namespace
