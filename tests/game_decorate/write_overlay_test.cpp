@@ -357,37 +357,54 @@ TEST_F(WriteTest, ResetWipesTheTagAndDrawingNeedsANewPen) {
     EXPECT_TRUE(near(inkAt(ink, onTag(0.5f, 0.5f)), penColour(0), 6));
 }
 
-// A few strokes in several colours on the tag, over the box screen's dimmed background.
+// A few strokes in several colours on the tag, over the box screen's dimmed background, on a
+// 3:2 and a wide screen; the panel half-way out of the sticker is saved too.
 TEST_F(WriteTest, WrittenTagLooksRight) {
     requireRenderer();
-    open();
-    const float waves[][3] = {{0.25f, 0, 0}, {0.45f, 2, 1}, {0.65f, 4, 2}, {0.82f, 5, 3}};   // pens in view
-    for (const auto& wv : waves) {
-        pickPen(int(wv[1]));
-        Vec2 last = onTag(0.12f, wv[0]);
-        touch(TouchPhase::Began, last);
-        for (int k = 1; k <= 40; ++k) {
-            float fx = 0.12f + 0.8f * k / 40;
-            touch(TouchPhase::Moved, onTag(fx, wv[0] + 0.06f * std::sin(k / 3.0f + wv[2])));
+    const char* dir = std::getenv("GLIMMER_WRITE_SHOTS");
+    auto draw = [&](const std::string& name) {
+        const Size& visible = Director::getInstance()->getVisibleSize();
+        RefPtr<RenderTexture> frame(RenderTexture::create(int(visible.width), int(visible.height)));
+        EXPECT_NE(frame, nullptr);
+        if (!frame) return Image();
+        frame->clear(0.56f, 0.89f, 0.96f, 1);
+        frame->renderNode(scene);
+        Image image = frame->newImage();
+        if (dir) {
+            std::filesystem::create_directories(dir);
+            image.saveToFile(std::string(dir) + "/" + name);
+        }
+        return image;
+    };
+    for (int width : {960, 1136}) {
+        SCOPED_TRACE(width);
+        auto* director = Director::getInstance();
+        director->setFrameSize(float(width), 640);
+        director->setDesignResolutionSize(float(width), 640, ResolutionPolicy::SHOW_ALL);
+        std::string size = std::to_string(width) + "x640";
+        open(0.35f);
+        draw("opening-" + size + ".png");
+        seconds(2.0f);
+        const float waves[][3] = {{0.25f, 0, 0}, {0.45f, 2, 1}, {0.65f, 4, 2}, {0.82f, 5, 3}};   // pens in view
+        for (const auto& wv : waves) {
+            pickPen(int(wv[1]));
+            touch(TouchPhase::Began, onTag(0.12f, wv[0]));
+            for (int k = 1; k <= 40; ++k) {
+                float fx = 0.12f + 0.8f * k / 40;
+                touch(TouchPhase::Moved, onTag(fx, wv[0] + 0.06f * std::sin(k / 3.0f + wv[2])));
+                step(1);
+            }
+            touch(TouchPhase::Ended, onTag(0.92f, wv[0]));
             step(1);
         }
-        touch(TouchPhase::Ended, onTag(0.92f, wv[0]));
+        seconds(0.5f);
+        Image image = draw("written-tag-" + size + ".png");
+        // The middle of the first wave, as drawn on the screen.
+        Vec2 mid = onTag(0.52f, 0.25f + 0.06f * std::sin(20 / 3.0f));
+        EXPECT_TRUE(near(at(image, int(mid.x), int(mid.y)), penColour(0), 12));
+        w->removeFromParent();
         step(1);
     }
-    seconds(0.5f);
-    const Size& visible = Director::getInstance()->getVisibleSize();
-    RefPtr<RenderTexture> frame(RenderTexture::create(int(visible.width), int(visible.height)));
-    ASSERT_NE(frame, nullptr);
-    frame->clear(0.56f, 0.89f, 0.96f, 1);
-    frame->renderNode(scene);
-    Image image = frame->newImage();
-    if (const char* dir = std::getenv("GLIMMER_WRITE_SHOTS")) {
-        std::filesystem::create_directories(dir);
-        image.saveToFile(std::string(dir) + "/written-tag.png");
-    }
-    // The middle of the first wave, as drawn on the screen.
-    Vec2 mid = onTag(0.52f, 0.25f + 0.06f * std::sin(20 / 3.0f));
-    EXPECT_TRUE(near(at(image, int(mid.x), int(mid.y)), penColour(0), 12));
 }
 
 }  // namespace
