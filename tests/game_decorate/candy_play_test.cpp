@@ -1,5 +1,5 @@
 // The candy decoration screen played by script on the built content in the headless host, for
-// the lollipop and the chocolate drop at a narrow and a wide phone screen, with screenshots kept
+// each kind at a narrow and a wide phone screen, with screenshots kept
 // in build/e2e-screenshots/candydec-<kind>-<frame>/ for looking at. A small delegate starts the
 // game right on this screen.
 
@@ -54,10 +54,11 @@ private:
     unsigned kind_, flavour_;
 };
 
-TEST(CandyPlay, ScriptsDecorateALollipopAndAChocolateDropOnNarrowAndWideScreens) {
+TEST(CandyPlay, ScriptsDecorateEachKindOnNarrowAndWideScreens) {
     struct Case { const char* script; const char* name; unsigned kind; unsigned flavour; int width; };
     for (const Case& c : {Case{"candy_lollipop.script", "lollipop", 0, 2, 960},
                           Case{"candy_lollipop.script", "lollipop", 0, 0, 1136},
+                          Case{"candy_gumdrop.script", "gumdrop", 1, 3, 960},
                           Case{"candy_chocolate.script", "chocolate", 2, 0, 960},
                           Case{"candy_chocolate.script", "chocolate", 2, 0, 1136}}) {
         const std::string frame = std::to_string(c.width) + "x640";
