@@ -105,6 +105,8 @@ protected:
         };
         items("lollipop", "stick", 2, 20, 120, {200, 60, 200, 255});
         items("lollipop", "coating", 2, 100, 100, kCoatingColour);
+        // A list icon whose item picture was never packed.
+        picture(r, "PNG/lollipop/decoration/icon/coating/coating2.png", 60, 60, kCoatingColour);
         items("lollipop", "candy", 2, 20, 20, kSprinkleColour);
         items("lollipop", "sprinkle", 2, 30, 30, kSprinkleColour);
         items("3jelly gum dorp", "coating", 2, 100, 100, kCoatingColour);
@@ -313,6 +315,26 @@ TEST_F(CandyScreenTest, SticksReplaceEachOtherResetRestoresTheDefaultAndTheSlotK
     step(3);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), box);
     EXPECT_FALSE(FoodData::isGetAllReward());   // the box screen's further candies give no gift
+}
+
+TEST_F(CandyScreenTest, CoatingResetShowsTheFirstPictureAndAnItemWithoutPictureLeavesTouchOn) {
+    requireRenderer();
+    open(0);
+    pressNext();
+    ASSERT_EQ(screen->currentCategory, "coating");
+    const std::string first = screen->candyPicture;
+    EXPECT_EQ(fs::path(first).filename(), "grapes.png");
+    choose(1);
+    seconds(1.1f);
+    EXPECT_EQ(fs::path(shownPicture("candy")).filename(), "coating1.png");
+    screen->reset();
+    EXPECT_EQ(shownPicture("candy"), first);
+
+    ASSERT_EQ(screen->iconList->items.size(), 3u);
+    choose(2);
+    EXPECT_TRUE(events()->isEnabled());
+    seconds(1.1f);
+    EXPECT_EQ(shownPicture("candy"), first);
 }
 
 TEST_F(CandyScreenTest, TappedSprinklesStayInsideTheCandyAndOnlyTheirOwnResetRemovesThem) {
