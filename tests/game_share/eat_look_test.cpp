@@ -143,4 +143,29 @@ TEST_F(EatLook, GumDropsPouredIntoTheBox) {
     }
 }
 
+TEST_F(EatLook, ChocolateDropsFallIntoTheBoxUnderTheLid) {
+    for (int w : {960, 1136}) {
+        SCOPED_TRACE(w);
+        frame(w);
+        FoodData::setFood(2);
+        FoodData::setBoxPath("PNG/2chocolate drop/decoration/box/box0.png");
+        FoodData::setLidPath("PNG/2chocolate drop/decoration/lid/lid0.png");
+        enter();
+        run(2.6f);
+        shot("9-chocolate-falling");
+        run(4.0f);
+        shot("10-chocolate-in-box");
+        int inBox = 0;
+        const Rect box = eat_->findNode("box")->getBoundingBox();
+        for (int i = 0; i < 22; ++i) {
+            Node* c = eat_->findNode("candy" + std::to_string(i));
+            const Vec2 p = c->convertToWorldSpace({c->getContentSize().width / 2, c->getContentSize().height / 2});
+            EXPECT_TRUE(Rect(0, 0, float(w), 640).containsPoint(p)) << i;
+            inBox += box.containsPoint(eat_->findNode("box")->getParent()->convertToNodeSpace(p));
+        }
+        EXPECT_GE(inBox, 18) << "most chocolates land in the box";
+        EXPECT_TRUE(eat_->findNode("lid")->isVisible());
+    }
+}
+
 }  // namespace
