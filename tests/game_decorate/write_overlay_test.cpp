@@ -51,6 +51,7 @@ struct Handed {
     Node* node = nullptr;
     bool written = false;
     std::string name;
+    bool stillOpen = false;   // the overlay was still in the scene, so the tag can be drawn
 };
 
 class WriteTest : public SceneTest {
@@ -90,6 +91,7 @@ protected:
             handed.node = n;
             handed.written = written;
             handed.name = name;
+            handed.stillOpen = w->getParent() == box && n->isRunning();
         };
         w->showOperate(kSticker);
         seconds(settle);
@@ -281,6 +283,7 @@ TEST_F(WriteTest, ConfirmHandsOverTheTagAndWhetherSomethingWasWrittenInsideIt) {
         EXPECT_EQ(handed.node, w->renderLayer);
         EXPECT_EQ(handed.written, c.written);
         EXPECT_EQ(handed.name, WriteLayer::kPattern);
+        EXPECT_TRUE(handed.stillOpen);
         EXPECT_EQ(w->getParent(), nullptr);
         EXPECT_TRUE(events()->isEnabled());
     }
