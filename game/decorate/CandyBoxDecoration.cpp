@@ -69,6 +69,7 @@ const char* const kSlots[] = {"candy1", "candy2"};
 constexpr int kLollipop = 0;
 constexpr int kChocolateDrop = 2;
 constexpr int kRotePromptTag = 7301;
+constexpr int kBlinkTag = 7302;
 
 Vec2 centreInWorld(const Node* node) {
     const Size s = node->getContentSize();
@@ -264,9 +265,13 @@ void CandyBoxDecoration::onEnterTransitionDidFinish() {
             for (const char* other : kSlots) {
                 Node* n = node(other);
                 if (!n) continue;
-                n->runAction(RepeatForever::create(Sequence::create(
+                // One blink at a time, however often the screen is entered.
+                n->stopActionByTag(kBlinkTag);
+                Action* blink = RepeatForever::create(Sequence::create(
                     CallFunc::create([n] { n->setOpacity(255); }), DelayTime::create(0.5f),
-                    CallFunc::create([n] { n->setOpacity(0); }), DelayTime::create(0.5f))));
+                    CallFunc::create([n] { n->setOpacity(0); }), DelayTime::create(0.5f)));
+                blink->setTag(kBlinkTag);
+                n->runAction(blink);
             }
         }
     }
@@ -423,8 +428,10 @@ void CandyBoxDecoration::land(Sprite* flying, const std::string& category, unsig
     auto* sound = SoundPlayer::getInstance();
     if (category == "box") {
         Node* box = node("box");
-        showPicture(box, pictures[0]);
-        setStencilPicture(boxClip, pictures[0], box);
+        if (!pictures.empty()) {
+            showPicture(box, pictures[0]);
+            setStencilPicture(boxClip, pictures[0], box);
+        }
         if (pictures.size() > 1) {
             showPicture(node("box1_2"), pictures[1]);
             showBox(static_cast<int>(index));
@@ -715,26 +722,30 @@ void CandyBoxDecoration::openDialog() {
             frame->addChild(packed, 100);
         }
     addChild(dialog_, 30);
-    auto arrived = [this] {
+    // Each dialog answers for itself: the box layout takes taps again, so "next" there may
+    // bring up another one.
+    StudioLayer* dialog = dialog_;
+    auto arrived = [this, dialog] {
         setLayoutsBlocked(false);
-        if (dialog_) dialog_->clickCallback = [this](Widget* w) { dialogClick(w); };
+        dialog->clickCallback = [this, dialog](Widget* w) { dialogClick(dialog, w); };
     };
-    if (dialog_->getAction()) dialog_->playAction("in", arrived);
+    if (dialog->getAction()) dialog->playAction("in", arrived);
     else arrived();
 }
 
-void CandyBoxDecoration::dialogClick(Widget* widget) {
-    if (!widget || !dialog_) return;
+void CandyBoxDecoration::dialogClick(StudioLayer* dialog, Widget* widget) {
+    if (!widget) return;
     const std::string& name = widget->getName();
     if (name == "btn_share") {
         auto* permissions = RuntimePermissionManager::getInstance();
-        permissions->setResultHandler([this](int, bool granted) {
+        RefPtr<StudioLayer> asking(dialog);
+        permissions->setResultHandler([this, asking](int, bool granted) {
             RuntimePermissionManager::getInstance()->clearResultHandler();
-            permissionAnswer(granted);
+            permissionAnswer(asking.get(), granted);
         });
         permissions->requestRuntimePermissions(kCameraRequest, kCameraMask);
     } else if (name == "btn_next") {
-        dialog_->setIsChange(true);
+        dialog->setIsChange(true);
         if (Node* box = node("box")) saveImage(boxClip, box->getContentSize(), "clipping.png");
         if (Node* extras = node("extralayer")) saveImage(extras, extras->getContentSize(), "extralayer.png");
         if (FoodData::getFood() == kChocolateDrop) {
@@ -746,15 +757,15 @@ void CandyBoxDecoration::dialogClick(Widget* widget) {
             for (const char* n : wrapping)
                 if (Node* w = node(n)) w->setOpacity(255);
         }
-        Director::getInstance()->pushScene(EatLayer::scene());
-        dialog_->removeFromParent();
-        dialog_ = nullptr;
+        if (Scene* eating = EatLayer::scene()) Director::getInstance()->pushScene(eating);
+        if (dialog == dialog_) dialog_ = nullptr;
+        dialog->removeFromParent();
     }
 }
 
-void CandyBoxDecoration::permissionAnswer(bool granted) {
+void CandyBoxDecoration::permissionAnswer(StudioLayer* dialog, bool granted) {
     if (granted) {
-        if (dialog_) dialog_->setIsChange(true);
+        dialog->setIsChange(true);
         ActionHelper::delayFunc(0, this, [] {
             if (CameraLayer* camera = CameraLayer::create()) {
                 Scene* scene = Scene::create();

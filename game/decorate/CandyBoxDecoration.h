@@ -90,13 +90,13 @@ private:
     void stopSlotBlinking();
     void finish();
     void openDialog();
-    void dialogClick(engine::Widget* widget);
-    void permissionAnswer(bool granted);
+    void dialogClick(StudioLayer* dialog, engine::Widget* widget);
+    void permissionAnswer(StudioLayer* dialog, bool granted);
     void writeDone(engine::Node* sticker, engine::Node* written, bool ok);
     void burst(const engine::Vec2& world, const char* particle = kParticle);
     void setLayoutsBlocked(bool blocked);
     static void inputOn(bool on);
 
     StudioLayer* boxLayout_ = nullptr;   // child of studioLayer
-    StudioLayer* dialog_ = nullptr;      // child of this screen while it is up
+    StudioLayer* dialog_ = nullptr;      // the latest finishing dialog, a child of this screen
 };
