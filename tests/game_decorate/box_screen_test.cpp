@@ -355,12 +355,14 @@ TEST_F(BoxScreenTest, TagStickersOpenTheWritingOverlayOthersSparkleAndOnlyOneSti
     Node* extras = node("extralayer");
     ASSERT_NE(extras, nullptr);
 
+    const size_t sparkles = plays("sound/General/draw_success.mp3");
     choose(2);
     seconds(0.75f);
     EXPECT_FALSE(events()->isEnabled());   // still settling
     seconds(0.85f);
     EXPECT_TRUE(events()->isEnabled());
     EXPECT_EQ(childOf<WriteLayer>(screen), nullptr);
+    EXPECT_EQ(plays("sound/General/draw_success.mp3"), sparkles + 1);
     ASSERT_EQ(named(extras, "stickerdecoration").size(), 1u);
     Node* first = named(extras, "stickerdecoration")[0];
     EXPECT_NE(first->getComponent("TouchMoveComponent"), nullptr);
