@@ -21,6 +21,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
+#include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/components/QorvEvents.h"
@@ -196,7 +197,7 @@ bool CandyBoxDecoration::init() {
     studioLayer->changeNode("title", kTitlePicture);
     Node* panel = node("cotainer");
     if (panel) {
-        Node* extras = Node::create();
+        Layer* extras = Layer::create();
         extras->setName("extralayer");
         extras->setContentSize(panel->getContentSize());
         panel->addChild(extras);
