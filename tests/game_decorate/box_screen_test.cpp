@@ -471,6 +471,15 @@ TEST_F(BoxScreenTest, RibbonsComeOnceAndTakeTheNextPictureAndTheLidIsChosenAfres
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_NE(dynamic_cast<TouchMoveRote*>(pieces[0]->getComponent("TouchMoveRote")), nullptr);
     EXPECT_TRUE(node("rotePrompt")->isVisible());
+    // Moving the ribbon puts the hint away.
+    const Vec2 at = world(pieces[0]);
+    touch(TouchPhase::Began, at);
+    touch(TouchPhase::Moved, at + Vec2(6, 3));
+    touch(TouchPhase::Moved, at + Vec2(12, 6));
+    touch(TouchPhase::Ended, at + Vec2(12, 6));
+    EXPECT_FALSE(node("rotePrompt")->isVisible());
+    seconds(3.0f);
+    EXPECT_FALSE(node("rotePrompt")->isVisible());
     choose(1);
     seconds(0.8f);
     ASSERT_EQ(named(node("extralayer"), "extrasdecoration").size(), 1u);
