@@ -23,33 +23,7 @@
 #include "game/framework/BaseStepLayer.h"
 #include "game/framework/MyDialog.h"
 #include "game/platform/android/AndroidBridge.h"
-
-// Answers every call and remembers the static void ones ("class.method").
-class RecordingBridge : public AndroidBridge {
-public:
-    std::vector<std::string> calls;
-    bool callStaticVoid(const std::string& cls, const std::string& method,
-                        const std::string&) override {
-        calls.push_back(cls + "." + method);
-        return true;
-    }
-    std::optional<bool> callStaticBool(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<float> callStaticFloat(const std::string&, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-    bool callObjectVoid(const std::string&, const std::string&, const std::string&,
-                        const std::vector<JavaArg>&) override {
-        return true;
-    }
-    std::optional<std::string> callObjectString(const std::string&, const std::string&,
-                                                const std::string&) override {
-        return std::nullopt;
-    }
-};
+#include "game_common/recording_bridge.h"
 
 inline std::string services(const char* method) {
     return std::string(android_names::kServicesClass) + "." + method;

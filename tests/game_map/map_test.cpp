@@ -23,6 +23,7 @@
 #include "game/data/FoodData.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/platform/android/AndroidBridge.h"
+#include "game_common/recording_bridge.h"
 
 using namespace engine;
 
@@ -31,32 +32,6 @@ namespace {
 const char* kChosen = "sound/General/map_chosen.mp3";
 const char* kFlyIn = "sound/General/ingredients_fly_in.mp3";
 const char* kVoice = "sound/Voice Over/choose the candy you want to make first.mp3";
-
-class RecordingBridge : public AndroidBridge {
-public:
-    std::vector<std::string> calls;
-    bool callStaticVoid(const std::string& cls, const std::string& method,
-                        const std::string&) override {
-        calls.push_back(cls + "." + method);
-        return true;
-    }
-    std::optional<bool> callStaticBool(const std::string&, const std::string&,
-                                       const std::string&) override {
-        return std::nullopt;
-    }
-    std::optional<float> callStaticFloat(const std::string&, const std::string&,
-                                         const std::string&) override {
-        return std::nullopt;
-    }
-    bool callObjectVoid(const std::string&, const std::string&, const std::string&,
-                        const std::vector<JavaArg>&) override {
-        return true;
-    }
-    std::optional<std::string> callObjectString(const std::string&, const std::string&,
-                                                const std::string&) override {
-        return std::nullopt;
-    }
-};
 
 // Just the design area over an empty first scene: each test opens its own map.
 class MapDelegate : public ApplicationDelegate {
