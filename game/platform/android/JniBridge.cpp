@@ -112,8 +112,10 @@ jobject JniBridge::object(JNIEnv* env, const std::string& name) {
     return obj ? env->NewLocalRef(obj) : nullptr;
 }
 
-bool JniBridge::callStaticVoid(const std::string& cls, const std::string& method,
-                               const std::string& signature) {
+template <class T, class Invoke>
+std::optional<T> JniBridge::callStatic(const std::string& cls, const std::string& method,
+                                       const std::string& signature, bool& threw, Invoke invoke) {
+    threw = false;
     JNIEnv* e = env();
     jclass c = e ? findClass(e, cls) : nullptr;
     jmethodID m = c ? e->GetStaticMethodID(c, method.c_str(), signature.c_str()) : nullptr;
@@ -121,48 +123,40 @@ bool JniBridge::callStaticVoid(const std::string& cls, const std::string& method
     if (!m) {
         if (c) e->DeleteLocalRef(c);
         logUnanswered(cls, method, signature);
-        return false;
+        return std::nullopt;
     }
-    e->CallStaticVoidMethod(c, m);
-    clearException(e);
+    T answer = invoke(e, c, m);
+    threw = clearException(e);
     e->DeleteLocalRef(c);
-    return true;
+    return answer;
+}
+
+bool JniBridge::callStaticVoid(const std::string& cls, const std::string& method,
+                               const std::string& signature) {
+    bool threw;
+    // A method that ran counts as answered, even when it threw.
+    return callStatic<bool>(cls, method, signature, threw, [](JNIEnv* e, jclass c, jmethodID m) {
+               e->CallStaticVoidMethod(c, m);
+               return true;
+           }).has_value();
 }
 
 std::optional<bool> JniBridge::callStaticBool(const std::string& cls, const std::string& method,
                                               const std::string& signature) {
-    JNIEnv* e = env();
-    jclass c = e ? findClass(e, cls) : nullptr;
-    jmethodID m = c ? e->GetStaticMethodID(c, method.c_str(), signature.c_str()) : nullptr;
-    if (e && clearException(e)) m = nullptr;
-    if (!m) {
-        if (c) e->DeleteLocalRef(c);
-        logUnanswered(cls, method, signature);
-        return std::nullopt;
-    }
-    jboolean answer = e->CallStaticBooleanMethod(c, m);
-    bool failed = clearException(e);
-    e->DeleteLocalRef(c);
-    if (failed) return std::nullopt;
-    return answer == JNI_TRUE;
+    bool threw;
+    auto answer = callStatic<bool>(cls, method, signature, threw, [](JNIEnv* e, jclass c, jmethodID m) {
+        return e->CallStaticBooleanMethod(c, m) == JNI_TRUE;
+    });
+    return threw ? std::nullopt : answer;
 }
 
 std::optional<float> JniBridge::callStaticFloat(const std::string& cls, const std::string& method,
                                                 const std::string& signature) {
-    JNIEnv* e = env();
-    jclass c = e ? findClass(e, cls) : nullptr;
-    jmethodID m = c ? e->GetStaticMethodID(c, method.c_str(), signature.c_str()) : nullptr;
-    if (e && clearException(e)) m = nullptr;
-    if (!m) {
-        if (c) e->DeleteLocalRef(c);
-        logUnanswered(cls, method, signature);
-        return std::nullopt;
-    }
-    jfloat answer = e->CallStaticFloatMethod(c, m);
-    bool failed = clearException(e);
-    e->DeleteLocalRef(c);
-    if (failed) return std::nullopt;
-    return answer;
+    bool threw;
+    auto answer = callStatic<float>(cls, method, signature, threw, [](JNIEnv* e, jclass c, jmethodID m) {
+        return static_cast<float>(e->CallStaticFloatMethod(c, m));
+    });
+    return threw ? std::nullopt : answer;
 }
 
 bool JniBridge::callObjectVoid(const std::string& objectName, const std::string& method,

@@ -42,6 +42,11 @@ private:
     jclass findClass(JNIEnv* env, const std::string& cls);   // a local reference or null
     jobject object(JNIEnv* env, const std::string& name);    // a local reference or null
     static bool clearException(JNIEnv* env);                 // true when one was pending
+    // Finds a static method and runs `invoke(env, class, method)` on it. Null (and the one
+    // log line) when the class or method is missing; `threw` tells whether the call threw.
+    template <class T, class Invoke>
+    std::optional<T> callStatic(const std::string& cls, const std::string& method,
+                                const std::string& signature, bool& threw, Invoke invoke);
 
     JavaVM* vm_;
     std::mutex mutex_;            // the objects arrive on the Android side's thread
