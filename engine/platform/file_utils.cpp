@@ -85,16 +85,42 @@ void FileUtils::setContentRoot(const std::string& root) {
     contentRoot_ = withSlash(root);
 }
 
+void FileUtils::setResolutionFolders(const std::vector<ResolutionFolder>& folders) {
+    folders_.clear();
+    for (const auto& f : folders)
+        if (!f.folder.empty() && f.density > 0) folders_.push_back({withSlash(f.folder), f.density});
+}
+
+float FileUtils::getDensityOfPath(const std::string& fullPath) const {
+    auto under = [&fullPath](const std::string& dir) {
+        return !dir.empty() && fullPath.compare(0, dir.size(), dir) == 0;
+    };
+    std::vector<std::string> places;
+    for (const auto& sp : searchPaths_) places.push_back(isAbsolutePath(sp) ? sp : contentRoot_ + sp);
+    places.push_back(contentRoot_);
+    for (const auto& place : places)
+        for (const auto& f : folders_)
+            if (under(place + f.folder)) return f.density;
+    for (const auto& place : places)
+        if (under(place)) return 1;
+    return 0;
+}
+
 std::string FileUtils::resolve(const std::string& name, bool directory) const {
     if (name.empty()) return "";
     auto exists = [directory](const std::string& p) { return directory ? isDir(p) : isRegular(p); };
     if (isAbsolutePath(name)) return name;
+    auto inPlace = [&](const std::string& place, std::string* found) {
+        for (const auto& f : folders_)
+            if (exists(place + f.folder + name)) return *found = place + f.folder + name, true;
+        if (exists(place + name)) return *found = place + name, true;
+        return false;
+    };
+    std::string found;
     // Relative search paths hang below the content root, so one root moves the whole pack.
-    for (const auto& sp : searchPaths_) {
-        std::string candidate = (isAbsolutePath(sp) ? sp : contentRoot_ + sp) + name;
-        if (exists(candidate)) return candidate;
-    }
-    if (!contentRoot_.empty() && exists(contentRoot_ + name)) return contentRoot_ + name;
+    for (const auto& sp : searchPaths_)
+        if (inPlace(isAbsolutePath(sp) ? sp : contentRoot_ + sp, &found)) return found;
+    if (!contentRoot_.empty() && inPlace(contentRoot_, &found)) return found;
     return name;
 }
 

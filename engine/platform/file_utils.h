@@ -23,8 +23,22 @@ public:
     void setContentRoot(const std::string& root);
     const std::string& getContentRoot() const { return contentRoot_; }
 
+    // Density folders ("2x/" holding the 2x set of the pictures), tried in order inside every
+    // search path and the content root before the place itself, which holds the 1x set.
+    // Empty (the default): only the 1x set.
+    struct ResolutionFolder {
+        std::string folder;  // relative, ends in "/" (added when missing)
+        float density = 1;   // pixels per point of the pictures in it
+    };
+    void setResolutionFolders(const std::vector<ResolutionFolder>& folders);
+    const std::vector<ResolutionFolder>& getResolutionFolders() const { return folders_; }
+    // Pixels per point of the picture at `fullPath`: its density folder's, 1 for any other file
+    // of the content, 0 for a file outside the content (the caller decides).
+    float getDensityOfPath(const std::string& fullPath) const;
+
     // Full path of `name`: the first search path holding it, then the content root, then `name`
-    // itself. Returns "" for an empty name; returns `name` unchanged when no candidate exists.
+    // itself (density folders first in each). Returns "" for an empty name; returns `name`
+    // unchanged when no candidate exists.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;  // name resolved as above
     bool isDirectoryExist(const std::string& path) const;
@@ -53,6 +67,7 @@ private:
     // First existing candidate (a regular file, or a directory when `directory`), else `name`.
     std::string resolve(const std::string& name, bool directory) const;
     std::vector<std::string> searchPaths_;
+    std::vector<ResolutionFolder> folders_;
     std::string contentRoot_;
     std::string writablePath_;
 };

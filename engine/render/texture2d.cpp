@@ -1,28 +1,52 @@
 #include "engine/render/texture2d.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 
 namespace engine {
 
-Texture2D* Texture2D::createWithImage(const Image& image, const std::string& path) {
-    if (image.empty()) return nullptr;
-    std::vector<uint8_t> pm(image.getDataLen());
-    const uint8_t* s = image.getData();
-    for (size_t i = 0; i < pm.size(); i += 4) {
-        unsigned a = s[i + 3];
-        pm[i] = uint8_t((s[i] * a + 127) / 255);
-        pm[i + 1] = uint8_t((s[i + 1] * a + 127) / 255);
-        pm[i + 2] = uint8_t((s[i + 2] * a + 127) / 255);
-        pm[i + 3] = uint8_t(a);
+namespace {
+
+size_t liveBytes = 0, peakBytes = 0;  // every texture's pixels, for the figures of --stats
+
+void premultiply(uint8_t* p, size_t len) {
+    for (size_t i = 0; i < len; i += 4) {
+        unsigned a = p[i + 3];
+        p[i] = uint8_t((p[i] * a + 127) / 255);
+        p[i + 1] = uint8_t((p[i + 1] * a + 127) / 255);
+        p[i + 2] = uint8_t((p[i + 2] * a + 127) / 255);
     }
+}
+
+float densityOrDefault(float density) {
+    if (density > 0) return density;
+    float f = Director::getInstance()->getContentScaleFactor();
+    return f > 0 ? f : 1;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::createWithImage(const Image& image, const std::string& path, float density) {
+    if (image.empty()) return nullptr;
+    Image copy(image.getWidth(), image.getHeight(),
+               std::vector<uint8_t>(image.getData(), image.getData() + image.getDataLen()));
+    return createWithImage(std::move(copy), path, density);
+}
+
+Texture2D* Texture2D::createWithImage(Image&& image, const std::string& path, float density) {
+    if (image.empty()) return nullptr;
+    premultiply(image.getData(), image.getDataLen());
     auto* t = new Texture2D();
     t->path_ = path;
-    if (!t->upload(image.getWidth(), image.getHeight(), pm.data())) {
+    t->density_ = densityOrDefault(density);
+    if (!t->upload(image.getWidth(), image.getHeight(), image.getData())) {
         delete t;
         return nullptr;
     }
@@ -30,9 +54,10 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& pat
     return t;
 }
 
-Texture2D* Texture2D::createEmpty(int width, int height) {
+Texture2D* Texture2D::createEmpty(int width, int height, float density) {
     if (width <= 0 || height <= 0) return nullptr;
     auto* t = new Texture2D();
+    t->density_ = density > 0 ? density : 1;
     if (!t->upload(width, height, nullptr)) {
         delete t;
         return nullptr;
@@ -41,7 +66,15 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     return t;
 }
 
-bool Texture2D::upload(int width, int height, const void* pixels) {
+size_t Texture2D::getTotalMemoryBytes() {
+    return liveBytes;
+}
+
+size_t Texture2D::getPeakMemoryBytes() {
+    return peakBytes;
+}
+
+bool Texture2D::upload(int width, int height, void* pixels) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && (width > maxSize || height > maxSize)) {
@@ -54,14 +87,12 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (glPrefersBgra()) {
-        std::vector<uint8_t> bgra;
-        if (pixels) {
-            const auto* p = static_cast<const uint8_t*>(pixels);
-            bgra.assign(p, p + size_t(width) * height * 4);
-            for (size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
-        }
+        // Swapped in place: the caller's pixels are a scratch copy already.
+        auto* p = static_cast<uint8_t*>(pixels);
+        if (p)
+            for (size_t i = 0, n = size_t(width) * height * 4; i < n; i += 4) std::swap(p[i], p[i + 2]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                     pixels ? bgra.data() : nullptr);
+                     pixels);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels);
@@ -71,12 +102,15 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     width_ = width;
     height_ = height;
+    liveBytes += getMemoryBytes();
+    peakBytes = std::max(peakBytes, liveBytes);
     setAntiAliasTexParameters();
     return true;
 }
 
 Texture2D::~Texture2D() {
     if (name_) glDeleteTextures(1, &name_);
+    liveBytes -= getMemoryBytes();
 }
 
 void Texture2D::setAntiAliasTexParameters() {
@@ -108,7 +142,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
     Image image;
     if (!image.initWithImageFile(key)) return nullptr;  // Image logged why
-    Texture2D* t = Texture2D::createWithImage(image, key);
+    // A file outside the content (the game's own saved pictures) has the running density.
+    float density = FileUtils::getInstance().getDensityOfPath(key);
+    Texture2D* t = Texture2D::createWithImage(std::move(image), key, density);
     if (!t) {
         logError("texture: cannot upload \"%s\"", key.c_str());
         return nullptr;
@@ -148,6 +184,12 @@ void TextureCache::removeUnusedTextures() {
         else
             ++it;
     }
+}
+
+size_t TextureCache::getMemoryBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, t] : textures_) bytes += t->getMemoryBytes();
+    return bytes;
 }
 
 void TextureCache::removeAllTextures() {

@@ -74,7 +74,7 @@ void CheckEatPercent::checkSchedle(float) {
     if (!isEnabled() || checkNodes_.empty()) return;
     const Size visible = Director::getInstance()->getVisibleSize();
     RefPtr<RenderTexture> picture(
-        RenderTexture::create(int(std::lround(visible.width)), int(std::lround(visible.height))));
+        RenderTexture::create(int(std::lround(visible.width)), int(std::lround(visible.height)), kMeasureDensity));
     if (!picture) return;
     for (const auto& node : checkNodes_) picture->renderNode(node.get());
     lastImage_ = picture->newImage();
