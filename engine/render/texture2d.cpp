@@ -16,12 +16,24 @@ namespace {
 
 size_t liveBytes = 0, peakBytes = 0;  // every texture's pixels, for the figures of --stats
 
-void premultiply(uint8_t* p, size_t len) {
+// Premultiplies straight RGBA in place, into BGRA when the GPU takes that order: one pass
+// over a picture that may hold tens of megabytes. Opaque and clear pixels (most of any
+// picture) skip the arithmetic.
+void premultiply(uint8_t* p, size_t len, bool toBgra) {
     for (size_t i = 0; i < len; i += 4) {
-        unsigned a = p[i + 3];
-        p[i] = uint8_t((p[i] * a + 127) / 255);
-        p[i + 1] = uint8_t((p[i + 1] * a + 127) / 255);
-        p[i + 2] = uint8_t((p[i + 2] * a + 127) / 255);
+        const unsigned a = p[i + 3];
+        if (a == 0) {
+            p[i] = p[i + 1] = p[i + 2] = 0;
+            continue;
+        }
+        if (a != 255) {
+            // round(c * a / 255) without a division
+            for (size_t k = i; k < i + 3; ++k) {
+                unsigned t = p[k] * a + 128;
+                p[k] = uint8_t((t + (t >> 8)) >> 8);
+            }
+        }
+        if (toBgra) std::swap(p[i], p[i + 2]);
     }
 }
 
@@ -42,7 +54,7 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& pat
 
 Texture2D* Texture2D::createWithImage(Image&& image, const std::string& path, float density) {
     if (image.empty()) return nullptr;
-    premultiply(image.getData(), image.getDataLen());
+    premultiply(image.getData(), image.getDataLen(), glPrefersBgra());
     auto* t = new Texture2D();
     t->path_ = path;
     t->density_ = densityOrDefault(density);
@@ -74,7 +86,7 @@ size_t Texture2D::getPeakMemoryBytes() {
     return peakBytes;
 }
 
-bool Texture2D::upload(int width, int height, void* pixels) {
+bool Texture2D::upload(int width, int height, const void* pixels) {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (maxSize > 0 && (width > maxSize || height > maxSize)) {
@@ -87,10 +99,6 @@ bool Texture2D::upload(int width, int height, void* pixels) {
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (glPrefersBgra()) {
-        // Swapped in place: the caller's pixels are a scratch copy already.
-        auto* p = static_cast<uint8_t*>(pixels);
-        if (p)
-            for (size_t i = 0, n = size_t(width) * height * 4; i < n; i += 4) std::swap(p[i], p[i + 2]);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                      pixels);
     } else {

@@ -50,7 +50,8 @@ protected:
     ~Texture2D() override;
 
 private:
-    bool upload(int width, int height, void* premultipliedRgba);
+    // `pixels` premultiplied, in the GPU's order (BGRA where glPrefersBgra()), or null.
+    bool upload(int width, int height, const void* pixels);
     unsigned name_ = 0;
     int width_ = 0, height_ = 0;
     float density_ = 1;
