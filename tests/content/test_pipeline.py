@@ -334,6 +334,63 @@ def png_size(path):
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
 
 
+def jpeg_size(path):
+    """(width, height) from the first start-of-frame marker of a JPEG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos = 2
+    while pos + 9 < len(data):
+        marker, length = data[pos + 1], int.from_bytes(data[pos + 2:pos + 4], "big")
+        if marker in (0xC0, 0xC1, 0xC2):
+            return int.from_bytes(data[pos + 7:pos + 9], "big"), int.from_bytes(data[pos + 5:pos + 7], "big")
+        pos += 2 + length
+    raise ValueError("%s: no frame header" % path)
+
+
+def picture_size(path):
+    return png_size(path) if path.endswith(".png") else jpeg_size(path)
+
+
+@unittest.skipUnless(os.path.isdir(os.path.join(CONTENT, "2x")), "no built 2x set")
+class BuiltSetsTest(unittest.TestCase):
+    """In the built content every picture of the 2x and 3x sets is its 1x twin at twice and
+    three times the pixels, and every 1x picture not drawn at its own scale has its twins."""
+
+    def test_every_picture_has_its_twins_at_their_pixels_per_point(self):
+        jobs_dir = os.path.join(os.path.dirname(CONTENT), "content-plan", "jobs")
+        problems = []
+        singles = set()
+        if os.path.isdir(jobs_dir):
+            for f in os.listdir(jobs_dir):
+                with open(os.path.join(jobs_dir, f), encoding="utf-8") as fh:
+                    job = json.load(fh)
+                if job["kind"] == "picture" and float((job["params"] or {}).get("scale", 1)) != 1:
+                    singles.add(job["name"])
+        for d, _dirs, files in os.walk(CONTENT):
+            rel_dir = os.path.relpath(d, CONTENT).replace(os.sep, "/")
+            if rel_dir.split("/")[0] in ("2x", "3x"):
+                continue
+            for f in files:
+                if not f.endswith((".png", ".jpg")):
+                    continue
+                rel = f if rel_dir == "." else rel_dir + "/" + f
+                if rel in singles:
+                    continue
+                # a sheet is trimmed per set (its size follows no rule) and may leave out a set
+                sheet = os.path.exists(os.path.join(d, os.path.splitext(f)[0] + ".plist"))
+                w, h = picture_size(os.path.join(d, f))
+                for density in (2, 3):
+                    twin = os.path.join(CONTENT, "%dx" % density, rel)
+                    if not os.path.exists(twin):
+                        if not sheet:
+                            problems.append("%s has no %dx twin" % (rel, density))
+                        continue
+                    tw, th = picture_size(twin)
+                    if not sheet and (abs(tw - w * density) > 1 or abs(th - h * density) > 1):
+                        problems.append("%dx/%s is %dx%d, not %d times %dx%d" % (density, rel, tw, th, density, w, h))
+        self.assertEqual(problems, [])
+
+
 class BuiltSoundTest(unittest.TestCase):
     """Real recipes of each kind (effect layers, voice line, music loop) decode to real sound."""
 
