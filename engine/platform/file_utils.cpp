@@ -110,9 +110,10 @@ std::string FileUtils::resolve(const std::string& name, bool directory) const {
     if (name.empty()) return "";
     auto exists = [directory](const std::string& p) { return directory ? isDir(p) : isRegular(p); };
     if (isAbsolutePath(name)) return name;
+    // Directories are the 1x set's: it holds every file, a density folder only the pictures.
     auto inPlace = [&](const std::string& place, std::string* found) {
         for (const auto& f : folders_)
-            if (exists(place + f.folder + name)) return *found = place + f.folder + name, true;
+            if (!directory && exists(place + f.folder + name)) return *found = place + f.folder + name, true;
         if (exists(place + name)) return *found = place + name, true;
         return false;
     };

@@ -23,9 +23,9 @@ public:
     void setContentRoot(const std::string& root);
     const std::string& getContentRoot() const { return contentRoot_; }
 
-    // Density folders ("2x/" holding the 2x set of the pictures), tried in order inside every
-    // search path and the content root before the place itself, which holds the 1x set.
-    // Empty (the default): only the 1x set.
+    // Density folders ("2x/" holding the 2x set of the pictures), tried in order for a file
+    // inside every search path and the content root before the place itself, which holds the
+    // 1x set (and every directory). Empty (the default): only the 1x set.
     struct ResolutionFolder {
         std::string folder;  // relative, ends in "/" (added when missing)
         float density = 1;   // pixels per point of the pictures in it
