@@ -57,7 +57,9 @@ def palette_png(png, tmp):
     """Replaces `png` by a palette PNG when pngquant keeps it close to the original: flat art
     shrinks to a third, while a picture whose gradients would band stays truecolour."""
     small = os.path.join(tmp, "palette.png")
-    proc = subprocess.run(["pngquant", "--quality=%d-100" % PALETTE_MIN_QUALITY, "--speed=4",
+    # Speed 8 costs a fifth of the default's time for files a little larger: with three
+    # sets to quantise, that keeps the content build short on a two-core machine.
+    proc = subprocess.run(["pngquant", "--quality=%d-100" % PALETTE_MIN_QUALITY, "--speed=8",
                            "--strip", "--skip-if-larger", "--output", small, "--", png],
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     # 98: no smaller; 99: below the quality floor. Both keep the truecolour file.

@@ -152,7 +152,12 @@ class Pipeline:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class TemplateFamilyTest(unittest.TestCase):
+class ColourAssertions:
+    def assertClose(self, rgba, want, steps=1):
+        self.assertTrue(all(abs(a - b) <= steps for a, b in zip(rgba, want)), "%s is not %s" % (rgba, want))
+
+
+class TemplateFamilyTest(ColourAssertions, unittest.TestCase):
     def setUp(self):
         self.p = Pipeline()
         write(os.path.join(self.p.src, "art", "chips", "chip.tmpl.svg"), CHIP)
@@ -192,9 +197,10 @@ class TemplateFamilyTest(unittest.TestCase):
                                                  "PNG/pip1.png", "PNG/pip2.png", "PNG/pip3.png"])
         for name in ("PNG/bowl_grapes.png", "PNG/odd.png"):
             self.assertEqual(self.p.build(name).returncode, 0)
-        self.assertEqual(png_pixel(os.path.join(self.p.out, "PNG", "bowl_grapes.png"), 5, 5), (0x9d, 0x6e, 0xe0, 255))
+        # (a palette PNG may move a colour by one step)
+        self.assertClose(png_pixel(os.path.join(self.p.out, "PNG", "bowl_grapes.png"), 5, 5), (0x9d, 0x6e, 0xe0, 255))
         # an entry's own colour wins over its flavour's
-        self.assertEqual(png_pixel(os.path.join(self.p.out, "PNG", "odd.png"), 5, 5), (1, 1, 1, 255))
+        self.assertClose(png_pixel(os.path.join(self.p.out, "PNG", "odd.png"), 5, 5), (1, 1, 1, 255))
 
     def test_a_sheet_family_packs_its_frames_into_one_texture_and_plist(self):
         self.family["sheet"] = {"plist": "loading/loading.plist", "texture": "loading/loading.png"}
@@ -257,7 +263,7 @@ class TemplateFamilyTest(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(self.p.out, "ui", "chip_blue.png")))
 
 
-class DensityTest(unittest.TestCase):
+class DensityTest(ColourAssertions, unittest.TestCase):
     """Every picture and sheet comes in the 1x, 2x and 3x sets from one source."""
 
     def setUp(self):
@@ -299,7 +305,7 @@ class DensityTest(unittest.TestCase):
         self.assertEqual(self.p.build("ui/two.png").returncode, 0)
         png = os.path.join(self.p.out, "ui", "two.png")
         self.assertEqual(png_colour_type(png), 3)
-        self.assertEqual(png_pixel(png, 5, 5), (0xff, 0x80, 0x00, 255))
+        self.assertClose(png_pixel(png, 5, 5), (0xff, 0x80, 0x00, 255))
         r, g, b, a = png_pixel(png, 30, 5)
         self.assertLessEqual(abs(a - 128), 2)
         self.assertLessEqual(max(abs(r - 0x33), abs(g - 0x66), abs(b - 0xcc)), 3)
