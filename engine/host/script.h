@@ -34,6 +34,9 @@ enum class ScriptOp {
     ExpectNoSound,
     Screenshot,
     Seed,
+    ExpectColour,
+    ExpectInside,
+    ExpectInput,
 };
 
 struct ScriptCommand {

@@ -39,6 +39,9 @@ std::string currentScreen() {
 
 Node* findNodeByName(Node* root, const std::string& name) {
     if (!root) return nullptr;
+    // "popup/btn_next": the first "btn_next" under the first "popup".
+    if (const size_t slash = name.find('/'); slash != std::string::npos)
+        return findNodeByName(findNodeByName(root, name.substr(0, slash)), name.substr(slash + 1));
     if (root->getName() == name) return root;
     for (Node* child : root->getChildren()) {
         if (Node* found = findNodeByName(child, name)) return found;
@@ -260,6 +263,45 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
         case ScriptOp::Seed:
             Random::instance().seed(uint64_t(n[0]));
             break;
+        case ScriptOp::ExpectColour: {
+            if (!(problem = nodePoint(c.words[0], false, x, y)).empty()) return problem;
+            const Vec2 at(x + f(0), y + f(1));
+            Color4B seen;
+            if (!host_.colourAt(at, seen)) return "no frame to read a colour from";
+            const int want[] = {int(n[2]), int(n[3]), int(n[4])};
+            const int got[] = {seen.r, seen.g, seen.b};
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(got[i] - want[i]) > n[5]) {
+                    std::ostringstream out;
+                    out << "the colour at " << at.x << " " << at.y << " is " << got[0] << " "
+                        << got[1] << " " << got[2];
+                    return out.str();
+                }
+            break;
+        }
+        case ScriptOp::ExpectInside: {
+            Node* inner = findNodeByName(activeScene(), c.words[0]);
+            Node* outer = findNodeByName(activeScene(), c.words[1]);
+            if (!inner || !outer)
+                return "no node " + quoted(inner ? c.words[1] : c.words[0]) + " on screen " + currentScreen();
+            const Size& s = inner->getContentSize();
+            const Vec2 centre = inner->convertToWorldSpace({s.width / 2, s.height / 2});
+            const Size& o = outer->getContentSize();
+            const Rect area = outer->getNodeToWorldTransform().apply(Rect(0, 0, o.width, o.height));
+            if (!area.containsPoint(centre)) {
+                std::ostringstream out;
+                out << "node " << quoted(c.words[0]) << " is at " << centre.x << " " << centre.y
+                    << ", outside " << area.origin.x << " " << area.origin.y << " "
+                    << area.size.width << " x " << area.size.height;
+                return out.str();
+            }
+            break;
+        }
+        case ScriptOp::ExpectInput: {
+            const bool on = Director::getInstance()->getEventDispatcher()->isEnabled();
+            if (on != (c.words[0] == "on")) return std::string("touch input is ") + (on ? "on" : "off");
+            break;
+        }
     }
     return "";
 }

@@ -28,6 +28,7 @@ class EatLayer : public BaseStepLayer {
 public:
     static constexpr float kEndShare = 0.6f;   // eaten share above which the end shows
     static constexpr int kCheerEvery = 8;
+    static constexpr float kPourInterval = 0.1f;   // seconds between two drops out of the jar
 
     static EatLayer* create();
     static engine::Scene* scene();   // a new physics scene holding a new eating screen
@@ -36,7 +37,9 @@ public:
     void onExitTransitionDidStart() override;
     void touchEnd(engine::Widget* widget) override;
 
-    void showGumdorp();   // walls, the box outline and the falling candies
+    // Walls and the box outline; the chocolate drops fall from above the box at once, the gum
+    // drops wait for the jar (pourJar).
+    void showGumdorp();
     void checkEnd();      // brings in "eat_again" and "btn_next" once
     void playSound();     // the cheer counter; every eighth a voice
     void saveAbumle();    // the snapshot into the album pop-up
@@ -61,11 +64,22 @@ private:
     void startEating();
     void makeCandiesEatable();
     void eatCandy(engine::Node* candy);
-    void dropCandy(engine::Node* candy, float delay);
+    void pourJar();
+    // Every candy falls again, one after the other: out of `jar`'s mouth, or (null) from
+    // above the box (chocolate) or from its place.
+    void dropCandies(engine::Node* jar);
+    void dropCandy(engine::Node* candy, float delay, engine::Node* jar);
+    // The node of the box decoration layout behind: the box as it was packed. Null when absent.
+    engine::Node* packedNode(const std::string& name) const;
+    void takePackedLook(engine::Node* candy, engine::Node* model);
+    engine::Vec2 contentsTravel() const;   // how far "cotainer" ends from its layout place
     void addBoxOutline();
 
     engine::Vec2 againPosition_;
     CheckEatPercent* eatChecker_ = nullptr;   // a component of this layer
     uint32_t cheerCount_ = 0;
     StudioLayer* boxLayout_ = nullptr;        // in the tree (under studioLayer), or null
+    // From the packed box (in the layout behind) to this screen's box, on the screen.
+    engine::Vec2 packedShift_;
+    bool packed_ = false;                     // both boxes are there
 };
