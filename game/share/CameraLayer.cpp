@@ -127,10 +127,9 @@ void CameraLayer::touchEnd(Widget* widget) {
         stopListening();
         Director::getInstance()->popScene();
     } else if (name == "btn_photo") {
-        // One picture at a time: a press while one is asked for or taken, or while the album
-        // shows the last one (the camera is closed then), is ignored.
+        // One picture at a time: a press while one is being taken, or while the album shows
+        // the last one (the camera is closed then), is ignored.
         if (busy_ || CameraHelper::getInstance()->getCaptureCallback() != this) return;
-        busy_ = true;
         std::weak_ptr<bool> alive = alive_;
         auto* manager = RuntimePermissionManager::getInstance();
         manager->setResultHandler([this, alive](int requestCode, bool granted) {
@@ -145,7 +144,6 @@ void CameraLayer::onPermissionGrantedResult(int requestCode, bool granted) {
     if (requestCode != RuntimePermissionManager::kAlbumRequest) return;
     if (!granted) {
         engine::log("camera: permission %d was not granted", requestCode);
-        busy_ = false;
         return;
     }
     ActionHelper::delayFunc(0, this, [this] { saveImage(); });
@@ -153,6 +151,7 @@ void CameraLayer::onPermissionGrantedResult(int requestCode, bool granted) {
 
 void CameraLayer::saveImage() {
     auto* camera = CameraHelper::getInstance();
+    if (busy_) return;   // a second answer to presses made while the first was asked for
     if (camera->isCameraEnable()) {
         busy_ = true;
         camera->capture();
@@ -166,7 +165,6 @@ void CameraLayer::saveImage() {
         runAction(timeout);
         return;
     }
-    busy_ = false;
     if (auto* dialog = MyDialog::create(kNoCamera, MyDialog::oneBtnPath)) addToRunningScene(dialog);
 }
 

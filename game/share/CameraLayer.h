@@ -28,7 +28,7 @@ public:
     void touchEnd(engine::Widget* widget) override;
     void onPermissionGrantedResult(int requestCode, bool granted);
     void saveImage();   // takes the picture, or says there is no camera
-    bool isTakingPicture() const { return busy_; }   // from the press until the picture is done
+    bool isTakingPicture() const { return busy_; }   // from the capture until the picture is done
 
     void completeCapture(engine::Texture2D* texture) override;
     void saveToAlbum(bool saved) override {}
@@ -46,7 +46,7 @@ private:
 
     engine::Layer* photoFrame_ = nullptr;   // in the tree
     engine::Sprite* boxPicture_ = nullptr;  // in the tree, or null without "cotainer.png"
-    bool busy_ = false;                     // a picture is asked for or being taken
+    bool busy_ = false;                     // a picture is being taken
     static constexpr int kCaptureTimeoutTag = 8201;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);   // guards late answers
 };
