@@ -37,6 +37,7 @@ enum class ScriptOp {
     ExpectColour,
     ExpectInside,
     ExpectInput,
+    ExpectOffset,
 };
 
 struct ScriptCommand {

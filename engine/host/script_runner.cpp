@@ -297,6 +297,18 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             }
             break;
         }
+        case ScriptOp::ExpectOffset: {
+            if (!(problem = nodePoint(c.words[0], false, x, y)).empty()) return problem;
+            if (!(problem = nodePoint(c.words[1], false, x2, y2)).empty()) return problem;
+            const float dx = x - x2, dy = y - y2;
+            if (std::hypot(dx - f(0), dy - f(1)) > f(2)) {
+                std::ostringstream out;
+                out << "node " << quoted(c.words[0]) << " is " << dx << " " << dy << " from "
+                    << quoted(c.words[1]);
+                return out.str();
+            }
+            break;
+        }
         case ScriptOp::ExpectInput: {
             const bool on = Director::getInstance()->getEventDispatcher()->isEnabled();
             if (on != (c.words[0] == "on")) return std::string("touch input is ") + (on ? "on" : "off");

@@ -47,6 +47,7 @@ constexpr float kLollipopDrop = 80;  // the lollipops' contents come to rest thi
 constexpr float kJarTilt = 135;      // degrees the gum drop jar turns to pour
 constexpr int kMouthSpread = 14;     // points a drop leaves the jar's mouth to either side
 const char* const kPackedExtras = "extralayer";
+constexpr int kOnFront = 1;          // the pen drawing over the box's front picture
 const char* const kBiteParticles = "biting.plist";
 const char* const kStartOver = "Do you want to start over with a new game?";
 
@@ -172,7 +173,11 @@ bool EatLayer::init() {
     if (!studioLayer) studioLayer = StudioLayer::create();
     if (!studioLayer) return false;
     addChild(studioLayer);
-    if (boxLayout_) studioLayer->addChild(boxLayout_, -1);
+    if (boxLayout_) {
+        studioLayer->addChild(boxLayout_, -1);
+        // Both layouts' roots are called "Scene"; this one is the box as it was packed.
+        if (boxLayout_->rootNode) boxLayout_->rootNode->setName("packedBox");
+    }
     if (Node* cloth = findNode("tablecloth_1")) cloth->removeFromParent();
 
     const std::string boxPath = FoodData::getBoxPath();
@@ -191,20 +196,29 @@ bool EatLayer::init() {
     if (!FoodData::getAllDecorationPath().empty()) setUpCandyLooks();
 
     if (box)
-        if (Sprite* inside = writablePicture("clipping.png")) {
-            inside->setPosition(centreOf(box));
-            box->addChild(inside);
+        if (Sprite* drawing = writablePicture("clipping.png")) {
+            // The pen drawing is on the box's front, over the candies, as it was packed.
+            Node* front = findNode("box1_2");
+            Node* holder = front ? front : box;
+            drawing->setPosition(holder->convertToNodeSpace(box->convertToWorldSpace(centreOf(box))));
+            holder->addChild(drawing, kOnFront);
         }
     Node* contents = findNode("cotainer");
     if (contents)
         if (Sprite* extra = writablePicture("extralayer.png")) {
+            // The stickers and ribbons are stuck on the box's front, over the drawing, where
+            // they lay on the packing panel's layer; without the packed box, in the middle of
+            // the contents.
             extra->setName(kPackedExtras);
-            contents->addChild(extra);
-            // The stickers and ribbons lie on a layer of the packing panel's size.
+            Node* front = findNode("box1_2");
             Node* panel = packedNode("cotainer");
-            if (packed_ && panel) extra->setPosition(contents->convertToNodeSpace(
-                                      panel->convertToWorldSpace(centreOf(panel)) + packedShift_ - contentsTravel()));
-            else extra->setPosition(centreOf(contents));
+            if (packed_ && panel && front) {
+                front->addChild(extra, kOnFront + 1);
+                extra->setPosition(front->convertToNodeSpace(panel->convertToWorldSpace(centreOf(panel)) + packedShift_));
+            } else {
+                contents->addChild(extra);
+                extra->setPosition(centreOf(contents));
+            }
         }
 
     for (const char* name : {"btn_home", "btn_camer", "btn_next", "btn_pre", "tap_eat"})

@@ -121,15 +121,19 @@ TEST_F(EatScreenTest, BoxPicturesAndContentsComeFromTheWritableDirectoryWhenTher
         EXPECT_EQ(eat->getBoxLayout()->getParent(), eat->studioLayer);
 
         const std::size_t extraInBox = present ? 1 : 0;
-        EXPECT_EQ(node("box")->getChildrenCount(), 1 + extraInBox);   // box1_2 (+ the contents)
+        // The pen drawing lies on the box's front, centred on the box.
+        EXPECT_EQ(node("box1_2")->getChildrenCount(), 2 * extraInBox);
         if (present) {
-            Node* inside = node("box")->getChildren().back();
+            Node* inside = node("box1_2")->getChildren().front();
             EXPECT_EQ(inside->getContentSize(), Size(30, 40));
-            EXPECT_EQ(inside->getPosition(), Vec2(25, 30));
-            Node* extra = node("cotainer")->getChildren().back();
+            EXPECT_EQ(centre(inside), centre(node("box")));
+            // The stickers on the box's front, 50 above the box as packed.
+            Node* extra = node("extralayer");
+            ASSERT_NE(extra, nullptr);
+            EXPECT_EQ(extra->getParent(), node("box1_2"));
+            EXPECT_GT(extra->getLocalZOrder(), inside->getLocalZOrder());
             EXPECT_EQ(extra->getContentSize(), Size(20, 24));
-            // 50 above the box (at 250) as packed, once the contents (at 150) have come down 80.
-            EXPECT_EQ(extra->getPosition(), Vec2(200, 250 + 50 + 80 - 150));
+            EXPECT_EQ(centre(extra), centre(node("box")) + Vec2(0, 50));
         }
         for (const char* hidden : {"btn_home", "btn_camer", "btn_next", "btn_pre", "tap_eat", "cotainer",
                                    "candy0", "candy21"})
@@ -309,8 +313,7 @@ TEST_F(EatScreenTest, GumDropsPourFromTheJarAndOnlyCandiesZeroToThirteenDecideTh
         EXPECT_EQ(candyNode(i)->getComponent("TouchNodeComponent") != nullptr, i < 20) << i;
     run(0.7f);
     EXPECT_EQ(node("cotainer_pic"), nullptr) << "the jar has left";
-    ASSERT_NE(node("extralayer"), nullptr) << "the stickers stay on the box";
-    EXPECT_EQ(node("extralayer")->getParent(), node("cotainer"));
+    EXPECT_NE(node("extralayer"), nullptr) << "the stickers stay on the box";
     run(2.0f);
     for (int i = 0; i < 22; ++i) {
         const Vec2 c = centre(candyNode(i));
