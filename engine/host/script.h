@@ -38,6 +38,7 @@ enum class ScriptOp {
     ExpectInside,
     ExpectInput,
     ExpectOffset,
+    ExpectSize,
 };
 
 struct ScriptCommand {

@@ -309,6 +309,19 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             }
             break;
         }
+        case ScriptOp::ExpectSize: {
+            Node* node = findNodeByName(activeScene(), c.words[0]);
+            if (!node) return "no node " + quoted(c.words[0]) + " on screen " + currentScreen();
+            const Size& s = node->getContentSize();
+            const AffineTransform t = node->getNodeToWorldTransform();
+            const float w = s.width * std::hypot(t.a, t.b), h = s.height * std::hypot(t.c, t.d);
+            if (std::abs(w - f(0)) > f(2) || std::abs(h - f(1)) > f(2)) {
+                std::ostringstream out;
+                out << "node " << quoted(c.words[0]) << " is drawn " << w << " x " << h;
+                return out.str();
+            }
+            break;
+        }
         case ScriptOp::ExpectInput: {
             const bool on = Director::getInstance()->getEventDispatcher()->isEnabled();
             if (on != (c.words[0] == "on")) return std::string("touch input is ") + (on ? "on" : "off");

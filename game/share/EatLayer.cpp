@@ -47,7 +47,7 @@ constexpr float kLollipopDrop = 80;  // the lollipops' contents come to rest thi
 constexpr float kJarTilt = 135;      // degrees the gum drop jar turns to pour
 constexpr int kMouthSpread = 14;     // points a drop leaves the jar's mouth to either side
 const char* const kPackedExtras = "extralayer";
-constexpr int kOnFront = 1;          // the pen drawing over the box's front picture
+constexpr int kOnFront = 0;          // the pen drawing and stickers: after everything of the box
 const char* const kBiteParticles = "biting.plist";
 const char* const kStartOver = "Do you want to start over with a new game?";
 
@@ -197,24 +197,23 @@ bool EatLayer::init() {
 
     if (box)
         if (Sprite* drawing = writablePicture("clipping.png")) {
-            // The pen drawing is on the box's front, over the candies, as it was packed.
-            Node* front = findNode("box1_2");
-            Node* holder = front ? front : box;
+            // The pen drawing is on the box, over its front, the candies and the lid, as it
+            // was packed.
+            Node* holder = box->getParent() ? box->getParent() : box;
             drawing->setPosition(holder->convertToNodeSpace(box->convertToWorldSpace(centreOf(box))));
             holder->addChild(drawing, kOnFront);
         }
     Node* contents = findNode("cotainer");
     if (contents)
         if (Sprite* extra = writablePicture("extralayer.png")) {
-            // The stickers and ribbons are stuck on the box's front, over the drawing, where
-            // they lay on the packing panel's layer; without the packed box, in the middle of
-            // the contents.
+            // The stickers and ribbons are stuck on the box, over the drawing, where they lay
+            // on the packing panel's layer; without the packed box, in the middle of the contents.
             extra->setName(kPackedExtras);
-            Node* front = findNode("box1_2");
+            Node* holder = box ? box->getParent() : nullptr;
             Node* panel = packedNode("cotainer");
-            if (packed_ && panel && front) {
-                front->addChild(extra, kOnFront + 1);
-                extra->setPosition(front->convertToNodeSpace(panel->convertToWorldSpace(centreOf(panel)) + packedShift_));
+            if (packed_ && panel && holder) {
+                holder->addChild(extra, kOnFront);
+                extra->setPosition(holder->convertToNodeSpace(panel->convertToWorldSpace(centreOf(panel)) + packedShift_));
             } else {
                 contents->addChild(extra);
                 extra->setPosition(centreOf(contents));

@@ -120,18 +120,18 @@ TEST_F(EatScreenTest, BoxPicturesAndContentsComeFromTheWritableDirectoryWhenTher
         EXPECT_EQ(eat->getBoxLayout()->getLocalZOrder(), -1);
         EXPECT_EQ(eat->getBoxLayout()->getParent(), eat->studioLayer);
 
-        const std::size_t extraInBox = present ? 1 : 0;
-        // The pen drawing lies on the box's front, centred on the box.
-        EXPECT_EQ(node("box1_2")->getChildrenCount(), 2 * extraInBox);
+        // The pen drawing lies over the box and its front, centred on the box.
+        EXPECT_EQ(node("box")->getChildrenCount(), 1u);   // box1_2
+        Node* root = node("box")->getParent();
         if (present) {
-            Node* inside = node("box1_2")->getChildren().front();
+            ASSERT_GE(root->getChildrenCount(), 2u);
+            Node* inside = root->getChildren()[root->getChildrenCount() - 2];
             EXPECT_EQ(inside->getContentSize(), Size(30, 40));
             EXPECT_EQ(centre(inside), centre(node("box")));
-            // The stickers on the box's front, 50 above the box as packed.
+            // The stickers over the drawing, 50 above the box as packed.
             Node* extra = node("extralayer");
             ASSERT_NE(extra, nullptr);
-            EXPECT_EQ(extra->getParent(), node("box1_2"));
-            EXPECT_GT(extra->getLocalZOrder(), inside->getLocalZOrder());
+            EXPECT_EQ(extra, root->getChildren().back());
             EXPECT_EQ(extra->getContentSize(), Size(20, 24));
             EXPECT_EQ(centre(extra), centre(node("box")) + Vec2(0, 50));
         }
