@@ -258,6 +258,10 @@ void EatLayer::setUpCandyLooks() {
             changePicture(look, pictureFrame(path));
         }
     }
+    // The two extra candies have no twin in the box: they look like its first ones, the kind's
+    // own candy at its box size, never the eating layout's placeholder.
+    for (int i = kLookedCandies; i < kFallingCandies; ++i)
+        if (Node* candy = findNode(candyName(i))) takePackedLook(candy, packedNode(candyName(i - kLookedCandies)));
 }
 
 Node* EatLayer::packedNode(const std::string& name) const {

@@ -225,7 +225,7 @@ TEST_F(EatScreenTest, ChocolateDropsAndTheLidLookAsPacked) {
     FoodData::setBoxPath("PNG/2chocolate drop/decoration/box/box1.png");
     FoodData::setLidPath(picture("PNG/lid.png", 310, 90, kRed).substr(root_.size()));
     enter();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 22; ++i) {   // the two that cannot be eaten too
         SCOPED_TRACE(i);
         EXPECT_EQ(candyNode(i)->getContentSize(), Size(30, 30));
         auto* picture = dynamic_cast<Sprite*>(candyNode(i)->getChildByName("candy"));
