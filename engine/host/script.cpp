@@ -46,6 +46,8 @@ constexpr Grammar kGrammar[] = {
     {"expect-colour", ScriptOp::ExpectColour, "wnniiid", "expect-colour NAME DX DY R G B TOLERANCE"},
     {"expect-node-inside", ScriptOp::ExpectInside, "ww", "expect-node-inside NAME OTHER"},
     {"expect-input", ScriptOp::ExpectInput, "o", "expect-input on|off"},
+    {"tap-near", ScriptOp::TapNear, "wnn", "tap-near NAME DX DY"},
+    {"glide-near", ScriptOp::GlideNear, "wnnd", "glide-near NAME DX DY S"},
     {"expect-node-size", ScriptOp::ExpectSize, "wddd", "expect-node-size NAME W H TOLERANCE"},
     {"expect-node-offset", ScriptOp::ExpectOffset, "wwnnd", "expect-node-offset NAME OTHER DX DY TOLERANCE"},
 };

@@ -39,6 +39,8 @@ enum class ScriptOp {
     ExpectInput,
     ExpectOffset,
     ExpectSize,
+    GlideNear,
+    TapNear,
 };
 
 struct ScriptCommand {

@@ -309,6 +309,15 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             }
             break;
         }
+        case ScriptOp::TapNear:
+            if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
+            tap(x + f(0), y + f(1));
+            break;
+        case ScriptOp::GlideNear:
+            if (!host_.fingerDown()) return "no finger is down";
+            if (!(problem = nodePoint(c.words[0], false, x, y)).empty()) return problem;
+            glide(x + f(0), y + f(1), f(2));
+            break;
         case ScriptOp::ExpectSize: {
             Node* node = findNodeByName(activeScene(), c.words[0]);
             if (!node) return "no node " + quoted(c.words[0]) + " on screen " + currentScreen();
