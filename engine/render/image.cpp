@@ -171,7 +171,8 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
 bool Image::initWithImageFile(const std::string& path) {
     // Through FileUtils, so pictures of a package without paths (the Android assets) load too.
     std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(path);
-    if (data.empty()) {  // FileUtils has said why
+    if (data.empty()) {  // a missing file FileUtils has already named
+        if (FileUtils::getInstance().isFileExist(path)) logWarn("image: \"%s\" is empty", path.c_str());
         *this = Image();
         return false;
     }
