@@ -3,7 +3,8 @@
 //   lollipop        up to three decorated lollipops ("candy0.png".."candy2.png" of the writable
 //                   directory) stand in the box as EatSprites; every tap bites a hole, and a
 //                   pixel count every 2.0 s measures what is gone (CheckEatPercent)
-//   gum drop        22 small candies tip out of a jar into the box as physics balls
+//   gum drop        a jar comes over the box and 22 small candies run out of its mouth into
+//                   the box as physics balls
 //   chocolate drop  22 small candies fall into the box, then the lid comes
 //                   (the last two candies of each fall too but cannot be eaten)
 // More than 60 % bitten away (lollipop), or every candy 0..13 eaten, brings in "eat_again"
@@ -11,8 +12,11 @@
 // snapshot into the album pop-up, "btn_home" asks to start over, "btn_pre" goes back.
 // Every eighth bite or tap of the screen's life cheers ("yummy" or "tasty").
 // Layouts: "EatLayer.csb" over the kind's box decoration layout (its "bg" gets the eating
-// background). Pictures of the box from the writable directory: "clipping.png" (into "box"),
-// "extralayer.png" (into "cotainer"); missing ones are skipped.
+// background; its root is renamed "packedBox"). That layout is the box as it was packed:
+// relative to the box, the lollipops with their sticks, the lid, the stickers and ribbons stand
+// where they stood there, and the small candies take its size and kind of candy. Pictures of
+// the box from the writable directory, drawn over the box, its contents and lid: the pen
+// drawing "clipping.png" and the stickers' layer "extralayer.png"; missing ones are skipped.
 // Runs in a scene with a physics world. Registered by class name "EatLayer".
 
 #include <cstdint>
