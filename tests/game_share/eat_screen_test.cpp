@@ -236,6 +236,10 @@ TEST_F(EatScreenTest, ChocolateDropsAndTheLidLookAsPacked) {
     }
     run(kEatingStarts + 1.8f + 0.65f + 0.1f);
     EXPECT_LT(worldOf(node("lid")).distance(centre(node("box")) + Vec2(0, 140)), 0.5f);
+    for (int i = 0; i < 22; ++i) {   // each ball on the middle of its drop's picture
+        ASSERT_NE(PhysicsBody::of(candyNode(i)), nullptr) << i;
+        EXPECT_LT(PhysicsBody::of(candyNode(i))->getPosition().distance(centre(candyNode(i)->getChildByName("candy"))), 0.5f) << i;
+    }
 }
 
 TEST_F(EatScreenTest, TheEndComesAtTheFirstTickWithMoreThanSixtyPercentEaten) {
