@@ -1,6 +1,7 @@
-// The flavour buttons of the built content tell their fruits apart by shape, not only by a
-// shade of red: no two buttons draw the same outline (the raspberry once looked like a
-// second strawberry).
+// Pictures of the built content that carry the making story from screen to screen: the
+// flavour buttons tell their fruits apart by shape, not only by a shade of red (the raspberry
+// once looked like a second strawberry), and the fridge holds the three candies the
+// spooning step made.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "game/data/FoodData.h"
 
 using namespace engine;
 
@@ -47,6 +49,30 @@ TEST(FlavourButtons, NoTwoFruitsShareAnOutline) {
             ASSERT_GT(either, 0u);
             EXPECT_LT(double(both) / double(either), 0.275) << flavours[a] << " and " << flavours[b];
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The spooning step fills three moulds, so the fridge's candy pictures show three candies,
+// one over each cup of the tray (centres 75, 210, 345 across, 85 down), apart from each
+// other, and the lollipops keep their sticks below them.
+TEST(FreezingTray, EveryFreezingPictureHoldsTheTraysThreeCandies) {
+    for (unsigned kind : {0u, 1u, 2u}) {
+        SCOPED_TRACE(kind);
+        FoodData::foodIndex = static_cast<int>(kind);
+        unsigned grapes = 2;
+        FoodData::setflavor(grapes);
+        for (const std::string& name : FoodData::getFrozenPaths()) {
+            SCOPED_TRACE(name);
+            Image picture;
+            ASSERT_TRUE(picture.initWithImageFile(GLIMMER_BINARY_DIR "/content/" + name));
+            for (int x : {75, 210, 345}) EXPECT_EQ(picture.getPixel(x, 85).a, 255) << x;
+            for (int x : {142, 277}) EXPECT_EQ(picture.getPixel(x, 85).a, 0) << x;   // the gaps
+            for (int x : {75, 210, 345}) EXPECT_EQ(picture.getPixel(x, 200).a, kind == 0 ? 255 : 0) << x;
+        }
+    }
 }
 
 }  // namespace
