@@ -24,7 +24,7 @@ StudioLayer* FoodData::getMixMixLayer() {
     StudioLayer* layer = StudioLayer::createNoLayout(mixLayerPath());
     // The chocolate drop skips the flavour screen: its bowl arrives as the ingredient screen
     // left it, water, sugar and chocolate pieces on the melted chocolate.
-    const bool poured = foodIndex == 2;
+    const bool poured = foodIndex == 2;   // the chocolate drop
     NodeHelper::visitAllNode(layer, [poured](Node* n) {
         if (poured) n->setVisible(true);
         else if (n->getName() != "flavorInbowl") return;

@@ -186,7 +186,8 @@ void AddIngredients::releaseHearts() {
     // stays below the top of the screen.
     constexpr float kClimb = 0.75f * 250 + 0.125f * 40;
     Director* director = Director::getInstance();
-    const float top = convertToNodeSpace(director->getVisibleOrigin() + Vec2(0, director->getVisibleSize().height)).y;
+    const Vec2 topLeft = director->getVisibleOrigin() + Vec2(0, director->getVisibleSize().height);
+    const float top = convertToNodeSpace(topLeft).y;
     for (int i = 0; i < 3; ++i) {
         Sprite* heart = Sprite::create("ui/public/heart.png");
         if (!heart) continue;

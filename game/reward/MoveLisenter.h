@@ -1,8 +1,9 @@
 #pragma once
 // A one-touch listener that makes a node tappable and draggable within the visible screen:
 // it raises the node while held and, by default, springs it back to where the touch
-// began, or to its home position once one is set. While "off" (setTouchOn(false)) it takes no new touch, but a touch it already
-// holds still moves and ends, so the release can switch it on again.
+// began, or to its home position once one is set. While "off" (setTouchOn(false)) it takes
+// no new touch, but a touch it already holds still moves and ends, so the release can switch
+// it on again.
 
 #include <functional>
 #include <optional>

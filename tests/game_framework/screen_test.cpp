@@ -216,18 +216,21 @@ TEST_F(DialogTest, EveryMessageFitsItsTextBox) {
     for (const char* layout : {"pop_ok.csb", "pop_yesno.csb"}) {
         for (const char* message : messages) {
             SCOPED_TRACE(std::string(layout) + ": " + message);
-            MyDialog* d = MyDialog::create(message, GLIMMER_SOURCE_DIR "/content/layouts/" + std::string(layout));
+            const std::string file = GLIMMER_SOURCE_DIR "/content/layouts/" + std::string(layout);
+            MyDialog* d = MyDialog::create(message, file);
             ASSERT_NE(d, nullptr);
             auto* text = dynamic_cast<Text*>(d->getNodeByName(MyDialog::lableName));
             ASSERT_NE(text, nullptr);
             Label* label = text->getVirtualRenderer();
             const Size box = label->getDimensions();
             ASSERT_GT(box.height, 0);
-            RefPtr<Label> whole(Label::createWithTTF(message, label->getFontFile(), label->getFontSize(),
-                                                     Size(box.width, 0)));
+            RefPtr<Label> whole(Label::createWithTTF(message, label->getFontFile(),
+                                                     label->getFontSize(), Size(box.width, 0)));
             EXPECT_LE(whole->getContentSize().height, box.height);
             EXPECT_GE(label->getFontSize(), MyDialog::kSmallestFontSize);
-            if (std::string(message).size() < 45) EXPECT_EQ(label->getFontSize(), 30);
+            if (std::string(message).size() < 45) {
+                EXPECT_EQ(label->getFontSize(), 30);   // short: the layout's own size
+            }
         }
     }
 }

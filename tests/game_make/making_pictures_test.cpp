@@ -23,19 +23,22 @@ std::vector<bool> fruitOf(const Image& button) {
         for (int x = 0; x < button.getWidth(); ++x) {
             const int dx = x - 52, dy = y - 52;
             const Color4B c = button.getPixel(x, y);
-            const bool outline = std::abs(c.r - 0x5a) + std::abs(c.g - 0x2d) + std::abs(c.b - 0x3c) < 60;
-            mask[static_cast<size_t>(y) * button.getWidth() + x] = dx * dx + dy * dy < 40 * 40 && outline;
+            const bool outline =
+                std::abs(c.r - 0x5a) + std::abs(c.g - 0x2d) + std::abs(c.b - 0x3c) < 60;
+            mask[static_cast<size_t>(y) * button.getWidth() + x] =
+                dx * dx + dy * dy < 40 * 40 && outline;
         }
     return mask;
 }
 
 TEST(FlavourButtons, NoTwoFruitsShareAnOutline) {
-    const char* flavours[] = {"strawberry", "banana", "grapes", "oranges",
-                              "cherry", "raspberry", "chocolate", "watermelon"};
+    const char* flavours[] = {"strawberry", "banana",    "grapes",    "oranges",
+                              "cherry",     "raspberry", "chocolate", "watermelon"};
     std::vector<std::vector<bool>> fruits;
     for (const char* f : flavours) {
         Image button;
-        ASSERT_TRUE(button.initWithImageFile(GLIMMER_BINARY_DIR "/content/PNG/make/flavor_" + std::string(f) + ".png"))
+        ASSERT_TRUE(button.initWithImageFile(GLIMMER_BINARY_DIR "/content/PNG/make/flavor_" +
+                                             std::string(f) + ".png"))
             << f;
         fruits.push_back(fruitOf(button));
     }
@@ -47,7 +50,8 @@ TEST(FlavourButtons, NoTwoFruitsShareAnOutline) {
                 either += fruits[a][i] || fruits[b][i];
             }
             ASSERT_GT(either, 0u);
-            EXPECT_LT(double(both) / double(either), 0.275) << flavours[a] << " and " << flavours[b];
+            EXPECT_LT(double(both) / double(either), 0.275)
+                << flavours[a] << " and " << flavours[b];
         }
 }
 
@@ -69,8 +73,9 @@ TEST(FreezingTray, EveryFreezingPictureHoldsTheTraysThreeCandies) {
             Image picture;
             ASSERT_TRUE(picture.initWithImageFile(GLIMMER_BINARY_DIR "/content/" + name));
             for (int x : {75, 210, 345}) EXPECT_EQ(picture.getPixel(x, 85).a, 255) << x;
-            for (int x : {142, 277}) EXPECT_EQ(picture.getPixel(x, 85).a, 0) << x;   // the gaps
-            for (int x : {75, 210, 345}) EXPECT_EQ(picture.getPixel(x, 200).a, kind == 0 ? 255 : 0) << x;
+            for (int x : {142, 277}) EXPECT_EQ(picture.getPixel(x, 85).a, 0) << x;  // the gaps
+            for (int x : {75, 210, 345})
+                EXPECT_EQ(picture.getPixel(x, 200).a, kind == 0 ? 255 : 0) << x;
         }
     }
 }

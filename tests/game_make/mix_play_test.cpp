@@ -85,7 +85,8 @@ protected:
         return image;
     }
     static Color4B at(const Image& image, Vec2 world) {
-        return image.getPixel(static_cast<int>(world.x), image.getHeight() - 1 - static_cast<int>(world.y));
+        return image.getPixel(static_cast<int>(world.x),
+                              image.getHeight() - 1 - static_cast<int>(world.y));
     }
     static Vec2 centreOf(Node* n) {
         const Size& s = n->getContentSize();
@@ -116,7 +117,8 @@ TEST_F(MixPlay, TheToolFollowsAFingerCirclingTheBowlsMiddle) {
         ASSERT_NE(chosen, nullptr);
         // Carry its working end (the check point) to the middle, then circle the middle of the
         // opening, 60 points round.
-        MoveHideShade* mover = chosen == mix->getSpoon() ? mix->getSpoonMover() : mix->getBlenderMover();
+        MoveHideShade* mover =
+            chosen == mix->getSpoon() ? mix->getSpoonMover() : mix->getBlenderMover();
         ASSERT_NE(mover, nullptr);
         const Vec2 from = centreOf(chosen);
         const Vec2 to = from + (kMiddle - mover->getCheckPointInPoints(chosen->getPosition()));
@@ -126,10 +128,10 @@ TEST_F(MixPlay, TheToolFollowsAFingerCirclingTheBowlsMiddle) {
             host().advance(1);
         }
         ASSERT_EQ(mix->activeToolNode(), chosen);
-        seconds(0.4f);   // it turns upright
+        seconds(0.4f);  // it turns upright
         int followed = 0, frames = 0;
         for (int f = 1; f <= 240; ++f, ++frames) {
-            const float a = f / 60.0f * 3.14159265f;   // half a turn a second
+            const float a = f / 60.0f * 3.14159265f;  // half a turn a second
             const Vec2 finger = kMiddle + Vec2{std::cos(a), std::sin(a)} * 60;
             host().touchMove(finger);
             host().advance(1);
@@ -137,18 +139,18 @@ TEST_F(MixPlay, TheToolFollowsAFingerCirclingTheBowlsMiddle) {
             followed += held.distance(finger) < 1;
         }
         host().touchUp();
-        EXPECT_EQ(followed, frames);   // under the finger on every frame
-        EXPECT_GT(mix->getBar()->getPercent(), 1);   // and it stirs
+        EXPECT_EQ(followed, frames);                // under the finger on every frame
+        EXPECT_GT(mix->getBar()->getPercent(), 1);  // and it stirs
         TearDown();
     }
 }
 
 TEST_F(MixPlay, TheTurningMixStaysInsideTheBowl) {
-    start(1, 0);   // a strawberry gum drop
+    start(1, 0);  // a strawberry gum drop
     if (!mix) return;
-    seconds(1.0f);   // the bowl is in, the hint not yet
+    seconds(1.0f);  // the bowl is in, the hint not yet
     const Image still = shot("mix-still.png");
-    mix->getMixNode()->setRotation(90);   // the oval mix stood on end
+    mix->getMixNode()->setRotation(90);  // the oval mix stood on end
     const Image turned = shot("mix-turned.png");
     int changedInside = 0, changedOutside = 0;
     // The bowl's upper half, where the mix would poke over the rim; the tools are to the right.
@@ -157,15 +159,17 @@ TEST_F(MixPlay, TheTurningMixStaysInsideTheBowl) {
             const Vec2 p(x, y);
             const Color4B a = at(still, p), b = at(turned, p);
             const bool same = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 12;
-            if (onSurface(p, -3)) changedInside += !same;
-            else changedOutside += !same;
+            if (onSurface(p, -3))
+                changedInside += !same;
+            else
+                changedOutside += !same;
         }
-    EXPECT_GT(changedInside, 1000);    // the turn shows on the surface
-    EXPECT_EQ(changedOutside, 0);      // and never up the bowl's inner wall
+    EXPECT_GT(changedInside, 1000);  // the turn shows on the surface
+    EXPECT_EQ(changedOutside, 0);    // and never up the bowl's inner wall
 }
 
 TEST_F(MixPlay, TheChocolateBowlShowsChocolateFromTheStart) {
-    start(2, 0);   // the last candy was a strawberry one
+    start(2, 0);  // the last candy was a strawberry one
     if (!mix) return;
     seconds(1.0f);
     const Image bowl = shot("chocolate-start.png");
@@ -185,11 +189,13 @@ TEST_F(MixPlay, TheChocolateBowlShowsChocolateFromTheStart) {
     for (Node* child : mix->getMixNode()->getChildren())
         if ((contents = dynamic_cast<StudioLayer*>(child))) break;
     ASSERT_NE(contents, nullptr);
-    for (const char* poured : {"waterInbowl", "sugarInbowl", "chocolate0", "chocolate1", "chocolate2"}) {
+    for (const char* poured :
+         {"waterInbowl", "sugarInbowl", "chocolate0", "chocolate1", "chocolate2"}) {
         Node* n = contents->getNodeByName(poured);
         ASSERT_NE(n, nullptr) << poured;
         EXPECT_EQ(n->getDisplayedOpacity(), 255) << poured;
-        for (Node* up = n; up && up != contents; up = up->getParent()) EXPECT_TRUE(up->isVisible()) << poured;
+        for (Node* up = n; up && up != contents; up = up->getParent())
+            EXPECT_TRUE(up->isVisible()) << poured;
     }
 }
 

@@ -62,7 +62,7 @@ TEST(PourPlay, TheHeartsAfterAPourStayOnScreen) {
         HeadlessHost host(o);
         ASSERT_TRUE(host.launch(delegate));
         ASSERT_NE(delegate.screen, nullptr);
-        host.advance(120);   // the shelf has arrived
+        host.advance(120);  // the shelf has arrived
         Node* water = delegate.screen->studioLayer->getNodeByName("water");
         Node* bowl = delegate.screen->studioLayer->getNodeByName("bowl");
         ASSERT_TRUE(water && bowl);
@@ -86,7 +86,8 @@ TEST(PourPlay, TheHeartsAfterAPourStayOnScreen) {
                     continue;
                 ++heartsSeen;
                 const Size s = heart->getContentSize();
-                const Rect box = heart->getNodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
+                const Rect box =
+                    heart->getNodeToWorldTransform().apply(Rect(0, 0, s.width, s.height));
                 highest = std::max(highest, box.getMaxY());
             }
         }
