@@ -58,11 +58,11 @@ const Vec2 kMiddle{400, 361};
 
 class MixPlay : public ::testing::Test {
 protected:
-    void start(unsigned kind, unsigned flavour) {
+    void start(unsigned kind, unsigned flavour, int width = 960, int height = 640) {
         delegate_ = std::make_unique<MixDelegate>(kind, flavour);
         HeadlessHost::Options o;
-        o.width = 960;
-        o.height = 640;
+        o.width = width;
+        o.height = height;
         o.files.contentDir = GLIMMER_BINARY_DIR "/content/";
         o.files.dataDir = (std::filesystem::temp_directory_path() / "glimmer-mix-play").string();
         std::filesystem::create_directories(o.files.dataDir);
@@ -107,12 +107,23 @@ bool onSurface(Vec2 p, float margin) {
     return dx * dx + dy * dy <= 1;
 }
 
+// On a 3:2 and a wide phone screen, with either tool.
 TEST_F(MixPlay, TheToolFollowsAFingerCirclingTheBowlsMiddle) {
-    for (const char* tool : {"spoon", "blender"}) {
-        SCOPED_TRACE(tool);
-        start(0, 0);
+    struct Case {
+        const char* tool;
+        int width, height;
+    };
+    for (const Case& c : {Case{"spoon", 960, 640}, Case{"blender", 960, 640},
+                          Case{"spoon", 2400, 1080}, Case{"blender", 2400, 1080}}) {
+        const char* tool = c.tool;
+        SCOPED_TRACE(std::string(tool) + " " + std::to_string(c.width));
+        start(0, 0, c.width, c.height);
         if (!mix) return;
         seconds(2.0f);
+        // The opening's middle, 41 points above the bowl's centre, wherever the frame puts it.
+        const Size bowl = mix->getBowl()->getContentSize();
+        const Vec2 middle =
+            mix->getBowl()->convertToWorldSpace({bowl.width / 2, bowl.height / 2 + 41});
         Node* chosen = mix->studioLayer->getNodeByName(tool);
         ASSERT_NE(chosen, nullptr);
         // Carry its working end (the check point) to the middle, then circle the middle of the
@@ -121,7 +132,7 @@ TEST_F(MixPlay, TheToolFollowsAFingerCirclingTheBowlsMiddle) {
             chosen == mix->getSpoon() ? mix->getSpoonMover() : mix->getBlenderMover();
         ASSERT_NE(mover, nullptr);
         const Vec2 from = centreOf(chosen);
-        const Vec2 to = from + (kMiddle - mover->getCheckPointInPoints(chosen->getPosition()));
+        const Vec2 to = from + (middle - mover->getCheckPointInPoints(chosen->getPosition()));
         host().touchDown(from);
         for (int f = 1; f <= 30; ++f) {
             host().touchMove(from + (to - from) * (f / 30.0f));
@@ -132,7 +143,7 @@ TEST_F(MixPlay, TheToolFollowsAFingerCirclingTheBowlsMiddle) {
         int followed = 0, frames = 0;
         for (int f = 1; f <= 240; ++f, ++frames) {
             const float a = f / 60.0f * 3.14159265f;  // half a turn a second
-            const Vec2 finger = kMiddle + Vec2{std::cos(a), std::sin(a)} * 60;
+            const Vec2 finger = middle + Vec2{std::cos(a), std::sin(a)} * 60;
             host().touchMove(finger);
             host().advance(1);
             const Vec2 held = chosen->getParent()->convertToWorldSpace(chosen->getPosition());
