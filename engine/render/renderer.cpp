@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -199,10 +201,13 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : white);
 
-        // An opaque colour quad "over" anything is just its colour: skip the blend.
+        // An opaque quad "over" anything is just its own colour: a colour quad, or a picture
+        // without a see-through pixel drawn at full opacity. Skipping the blend gives the same
+        // pixels for less work per pixel.
         bool over =
             blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        if (blend == BlendFunc::DISABLE || (!texture && allOpaque && over && !programState)) {
+        bool opaque = allOpaque && over && !programState && (!texture || texture->isOpaque());
+        if (blend == BlendFunc::DISABLE || opaque) {
             glDisable(GL_BLEND);
         } else {
             glEnable(GL_BLEND);
@@ -401,9 +406,10 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     m.target = TargetFrame{};
     m.setFrameTarget();
     m.bindTarget();
-    // The clear covers the whole frame, letterbox bars included.
+    // The clear covers the whole frame, letterbox bars included. Only colour: nothing tests
+    // depth, and each clipping level clears its own stencil bit when it begins.
     glViewport(0, 0, m.context.getWidth(), m.context.getHeight());
-    clear(clearColour);
+    clear(clearColour, false);
     m.bindTarget();
 }
 
@@ -457,6 +463,11 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
             m.programVersion = state.program->getVersion();
             m.uniforms = state.program->getUniforms();
         }
+    }
+    for (size_t q = 0; q < count; ++q) {  // each quad is a parallelogram
+        const Quad& d = quads[q];
+        m.current.area += std::abs((d.br.x - d.bl.x) * (d.tl.y - d.bl.y) -
+                                   (d.br.y - d.bl.y) * (d.tl.x - d.bl.x));
     }
     const Vertex* v = &quads[0].bl;
     if (m.allWhite || m.allOpaque) {

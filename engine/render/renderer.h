@@ -90,6 +90,7 @@ public:
     struct Stats {
         unsigned drawCalls = 0;
         unsigned quads = 0;
+        double area = 0;  // square points covered by the quads drawn (overdraw counts again)
     };
 
     // Needs `context` current; compiles the built-in programs. The newest live renderer is
