@@ -91,6 +91,7 @@ public:
         unsigned drawCalls = 0;
         unsigned quads = 0;
         double area = 0;  // square points covered by the quads drawn (overdraw counts again)
+        unsigned nearestDraws = 0;  // draw calls of pictures shown texel for pixel, unsmoothed
     };
 
     // Needs `context` current; compiles the built-in programs. The newest live renderer is
