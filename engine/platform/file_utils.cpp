@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/platform/content_source.h"
 
 namespace engine {
 namespace {
@@ -92,8 +93,9 @@ void FileUtils::setResolutionFolders(const std::vector<ResolutionFolder>& folder
 }
 
 float FileUtils::getDensityOfPath(const std::string& fullPath) const {
-    auto under = [&fullPath](const std::string& dir) {
-        return !dir.empty() && fullPath.compare(0, dir.size(), dir) == 0;
+    // An empty content root (the packaged assets) holds every relative name.
+    auto under = [this, &fullPath](const std::string& dir) {
+        return dir.empty() ? !isAbsolutePath(fullPath) : fullPath.compare(0, dir.size(), dir) == 0;
     };
     std::vector<std::string> places;
     for (const auto& sp : searchPaths_) places.push_back(isAbsolutePath(sp) ? sp : contentRoot_ + sp);
@@ -106,9 +108,25 @@ float FileUtils::getDensityOfPath(const std::string& fullPath) const {
     return 0;
 }
 
+void FileUtils::setContentSource(std::shared_ptr<const ContentSource> source) {
+    source_ = std::move(source);
+}
+
+bool FileUtils::isFile(const std::string& path) const {
+    if (source_ && !isAbsolutePath(path)) return source_->isFile(path);
+    return isRegular(path);
+}
+
+bool FileUtils::isFolder(const std::string& path) const {
+    if (source_ && !isAbsolutePath(path)) return source_->isFolder(path);
+    return isDir(path);
+}
+
 std::string FileUtils::resolve(const std::string& name, bool directory) const {
     if (name.empty()) return "";
-    auto exists = [directory](const std::string& p) { return directory ? isDir(p) : isRegular(p); };
+    auto exists = [this, directory](const std::string& p) {
+        return directory ? isFolder(p) : isFile(p);
+    };
     if (isAbsolutePath(name)) return name;
     // Directories are the 1x set's: it holds every file, a density folder only the pictures.
     auto inPlace = [&](const std::string& place, std::string* found) {
@@ -130,16 +148,21 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    return !name.empty() && isRegular(fullPathForFilename(name));
+    return !name.empty() && isFile(fullPathForFilename(name));
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
-    return !path.empty() && isDir(resolve(path, true));
+    return !path.empty() && isFolder(resolve(path, true));
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     std::vector<uint8_t> data;
+    if (source_ && !path.empty() && !isAbsolutePath(path)) {
+        auto packaged = source_->read(path);
+        if (!packaged) logWarn("FileUtils: cannot read \"%s\" from the package", name.c_str());
+        return packaged ? std::move(*packaged) : data;
+    }
     int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         logWarn("FileUtils: cannot open \"%s\"", name.c_str());
@@ -229,6 +252,7 @@ bool FileUtils::createDirectory(const std::string& path, unsigned mode) const {
 
 int FileUtils::listFilesCount(const std::string& dir) const {
     std::string path = resolve(dir, true);
+    if (source_ && !path.empty() && !isAbsolutePath(path)) return source_->countFiles(path);
     DIR* d = path.empty() ? nullptr : ::opendir(path.c_str());
     if (!d) return 0;
     std::string base = withSlash(path);

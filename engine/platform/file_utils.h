@@ -5,10 +5,13 @@
 // All calls run on the main thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class ContentSource;
 
 class FileUtils {
 public:
@@ -22,6 +25,9 @@ public:
     // packaged assets). Defaults to "", i.e. the name itself.
     void setContentRoot(const std::string& root);
     const std::string& getContentRoot() const { return contentRoot_; }
+    // Relative names are looked up and read through `source` instead of the disk (the
+    // Android assets); null goes back to the disk. Absolute names always use the disk.
+    void setContentSource(std::shared_ptr<const ContentSource> source);
 
     // Density folders ("2x/" holding the 2x set of the pictures), tried in order for a file
     // inside every search path and the content root before the place itself, which holds the
@@ -68,8 +74,11 @@ private:
     std::string resolve(const std::string& name, bool directory) const;
     std::vector<std::string> searchPaths_;
     std::vector<ResolutionFolder> folders_;
+    bool isFile(const std::string& path) const;    // through the content source when relative
+    bool isFolder(const std::string& path) const;
     std::string contentRoot_;
     std::string writablePath_;
+    std::shared_ptr<const ContentSource> source_;
 };
 
 }  // namespace engine

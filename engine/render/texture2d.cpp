@@ -18,10 +18,12 @@ size_t liveBytes = 0, peakBytes = 0;  // every texture's pixels, for the figures
 
 // Premultiplies straight RGBA in place, into BGRA when the GPU takes that order: one pass
 // over a picture that may hold tens of megabytes. Opaque and clear pixels (most of any
-// picture) skip the arithmetic.
-void premultiply(uint8_t* p, size_t len, bool toBgra) {
+// picture) skip the arithmetic. True when every pixel is opaque.
+bool premultiply(uint8_t* p, size_t len, bool toBgra) {
+    bool opaque = true;
     for (size_t i = 0; i < len; i += 4) {
         const unsigned a = p[i + 3];
+        opaque = opaque && a == 255;
         if (a == 0) {
             p[i] = p[i + 1] = p[i + 2] = 0;
             continue;
@@ -35,6 +37,7 @@ void premultiply(uint8_t* p, size_t len, bool toBgra) {
         }
         if (toBgra) std::swap(p[i], p[i + 2]);
     }
+    return opaque;
 }
 
 float densityOrDefault(float density) {
@@ -54,10 +57,11 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& pat
 
 Texture2D* Texture2D::createWithImage(Image&& image, const std::string& path, float density) {
     if (image.empty()) return nullptr;
-    premultiply(image.getData(), image.getDataLen(), glPrefersBgra());
+    const bool opaque = premultiply(image.getData(), image.getDataLen(), glPrefersBgra());
     auto* t = new Texture2D();
     t->path_ = path;
     t->density_ = densityOrDefault(density);
+    t->opaque_ = opaque;
     if (!t->upload(image.getWidth(), image.getHeight(), image.getData())) {
         delete t;
         return nullptr;
@@ -113,6 +117,7 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
     liveBytes += getMemoryBytes();
     peakBytes = std::max(peakBytes, liveBytes);
     setAntiAliasTexParameters();
+    ++uploads_;
     return true;
 }
 

@@ -38,12 +38,16 @@ public:
     static size_t getPeakMemoryBytes();
     const std::string& getPath() const { return path_; }  // full path of the file, or ""
     bool hasPremultipliedAlpha() const { return true; }
+    // True when every pixel of the picture is fully opaque (never for render targets).
+    bool isOpaque() const { return opaque_; }
 
     void setAntiAliasTexParameters();  // smoothed (linear) sampling
     void setAliasTexParameters();      // non-smoothed (nearest) sampling
     bool isSmoothed() const { return smoothed_; }
 
     unsigned getName() const { return name_; }  // the GL texture object
+    // Pictures and render targets uploaded since the program started (frame figures).
+    static unsigned uploadCount() { return uploads_; }
 
 protected:
     Texture2D() = default;
@@ -52,10 +56,12 @@ protected:
 private:
     // `pixels` premultiplied, in the GPU's order (BGRA where glPrefersBgra()), or null.
     bool upload(int width, int height, const void* pixels);
+    static inline unsigned uploads_ = 0;
     unsigned name_ = 0;
     int width_ = 0, height_ = 0;
     float density_ = 1;
     bool smoothed_ = true;
+    bool opaque_ = false;
     std::string path_;
 };
 
