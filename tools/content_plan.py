@@ -114,8 +114,7 @@ def scan_sheet(plan, fam, outputs, base, origin):
     for density in sheet.get("densities", cc.DENSITIES):
         texture = cc.density_name(sheet["texture"], density)
         plist = cc.density_name(sheet["plist"], density)
-        # A limit in points: a 3x sheet of a full 1x sheet needs a large texture, which
-        # phones with 3x screens take.
+        # Padding and limits grow with the set, so every set packs its frames alike.
         job = {"kind": "sheet", "frames": frames, "texture": texture, "density": density,
                "texture_out": os.path.join(plan.out_dir, texture),
                "padding": sheet.get("padding", 2) * density,
