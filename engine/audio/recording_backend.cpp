@@ -73,6 +73,8 @@ void RecordingBackend::playEffect(const EffectRequest& q) {
     r.gain = q.gain;
     r.played = playable(q.path, q.fullPath);
     if (r.played && q.loop) loops_[q.id] = q.fullPath;
+    if (auto it = lengths_.find(q.path); r.played && !q.loop && it != lengths_.end())
+        endsAt_[q.id] = r.time + it->second;
 }
 
 void RecordingBackend::pauseEffect(int id) {
@@ -85,6 +87,7 @@ void RecordingBackend::resumeEffect(int id) {
 void RecordingBackend::stopEffect(int id) {
     add("stopEffect", id);
     loops_.erase(id);
+    endsAt_.erase(id);
 }
 
 void RecordingBackend::pauseAllEffects() {
@@ -97,6 +100,7 @@ void RecordingBackend::resumeAllEffects() {
 void RecordingBackend::stopAllEffects() {
     add("stopAllEffects");
     loops_.clear();
+    endsAt_.clear();
 }
 
 void RecordingBackend::setEffectsVolume(float volume) {
@@ -105,7 +109,9 @@ void RecordingBackend::setEffectsVolume(float volume) {
 }
 
 bool RecordingBackend::isEffectPlaying(int id) {
-    return loops_.count(id) > 0;
+    if (loops_.count(id) > 0) return true;
+    auto it = endsAt_.find(id);
+    return it != endsAt_.end() && (clock_ ? clock_() : 0.0) < it->second;
 }
 
 void RecordingBackend::preloadEffect(const std::string& path, const std::string& fullPath) {

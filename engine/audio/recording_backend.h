@@ -3,7 +3,8 @@
 // host's clock, for tests and the headless runner (which checks "was this sound played?").
 // It checks that each file exists and looks like a WAV, OGG or MP3 stream, so broken content
 // shows up without a sound card. Effects take no time: a one-shot effect is over as soon as
-// it starts; a looping one lasts until it is stopped. Music plays until stopped.
+// it starts, unless it was given a length; a looping one lasts until it is stopped. Music
+// plays until stopped.
 
 #include <functional>
 #include <map>
@@ -41,6 +42,8 @@ public:
     // The records of one call name, in order.
     std::vector<AudioRecord> recordsOf(const std::string& op) const;
     const std::string& currentMusic() const { return musicPath_; }
+    // One-shot effects of this path (as asked) then last `seconds` of the clock's time.
+    void setEffectLength(const std::string& path, double seconds) { lengths_[path] = seconds; }
 
     void playEffect(const EffectRequest& request) override;
     void pauseEffect(int id) override;
@@ -70,6 +73,8 @@ private:
     std::vector<AudioRecord> records_;
     std::map<std::string, bool> checked_;  // full path -> playable
     std::map<int, std::string> loops_;     // looping effects still running -> full path
+    std::map<std::string, double> lengths_;  // path as asked -> seconds a one-shot lasts
+    std::map<int, double> endsAt_;          // one-shots with a length -> clock time they end
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     std::string musicPath_;
