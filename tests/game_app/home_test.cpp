@@ -136,7 +136,11 @@ TEST_F(HomeTest, PrivacyButtonOpensTheAddressFromTheSettings) {
 }
 
 TEST_F(HomeTest, TheSoundButtonSilencesEverythingAndShowsIt) {
+    // The settings folder is shared by these tests' runs: sound is on before and after.
     AudioHelp::getInstance()->setAllSoundOn(true);
+    struct SoundBackOn {
+        ~SoundBackOn() { AudioHelp::getInstance()->setAllSoundOn(true); }
+    } backOn;
     HomeLayer* home = readyHome();
     auto* button = dynamic_cast<Button*>(home->studioLayer->getNodeByName("btn_sound"));
     ASSERT_NE(button, nullptr);
