@@ -1,7 +1,9 @@
 // The music ducks under a voice line and comes back after it; muted kinds stay silent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_backend.h"
@@ -128,6 +130,36 @@ TEST_F(DuckTest, MutedMusicPlaysOnSilentlyAndSilenceMutesEverything) {
     AudioEngine::setSilent(false);
     EXPECT_FLOAT_EQ(recorder->records().back().volume, 0.8f);
     EXPECT_FALSE(AudioEngine::isMuted(SoundKind::Effect));
+}
+
+// The recording backend reads how long a built voice line lasts from its MP3 header, so a
+// headless run ducks the music for as long as the line would sound.
+TEST(DuckOnBuiltContent, AVoiceLineDucksForItsOwnLength) {
+    const std::string built = GLIMMER_BINARY_DIR "/content/";
+    if (!std::filesystem::exists(built + "sound/well done.mp3")) GTEST_SKIP() << "no built content";
+    const std::string savedRoot = FileUtils::getInstance().getContentRoot();
+    FileUtils::getInstance().setContentRoot(built);
+    double now = 0.0;
+    auto rec = std::make_unique<RecordingBackend>();
+    rec->setClock([&] { return now; });
+    AudioEngine::useBackend(std::move(rec));
+    AudioEngine::setVoiceRule([](const std::string& p) { return p == "sound/well done.mp3"; });
+    AudioEngine::playMusic("sound/Kids Fun.mp3");
+    int id = AudioEngine::playEffect("sound/well done.mp3");
+    double heard = 0.0;
+    float deepest = 0.0f;
+    while (AudioEngine::isEffectPlaying(id) && now < 10.0) {
+        now += 1.0 / 60.0;
+        AudioEngine::update(1.0f / 60.0f);
+        heard = now;
+        deepest = std::min(deepest, AudioEngine::getMusicDuckDb());
+    }
+    EXPECT_GT(heard, 0.4);  // "Well done!" at a child's pace
+    EXPECT_LT(heard, 2.5);
+    EXPECT_NEAR(deepest, AudioEngine::kDuckDb, 0.01);
+    AudioEngine::setVoiceRule({});
+    AudioEngine::end();
+    FileUtils::getInstance().setContentRoot(savedRoot);
 }
 
 }  // namespace
