@@ -181,8 +181,10 @@ def speak(text, out_wav, tmp):
     run(["festival", "--batch", VOICE_SCHEME,
          "(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)" % (scheme_string(text), scheme_string(raw))])
     trimmed = os.path.join(tmp, "trimmed.wav")
-    # The cut sits far down (-60 dB), so the soft start of a word and its last consonant stay.
+    # A little warmth low and brightness high; the cut sits far down (-60 dB), so the soft
+    # start of a word and its last consonant stay.
     run(["sox", "-R", raw, "-r", str(RATE), "-c", "1", "-b", "16", trimmed,
+         "bass", "+1.5", "200", "treble", "+2", "4000",
          "silence", "1", "0.005", "-60d", "reverse", "silence", "1", "0.005", "-60d", "reverse"])
     run(["sox", "-R", trimmed, out_wav, "fade", "q", "0.005", "-0", "0.02"])
 
