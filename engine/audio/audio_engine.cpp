@@ -66,6 +66,18 @@ void forgetEnded(std::vector<int>& ids) {
               ids.end());
 }
 
+// Stops what may no longer be heard and sets the music to what may.
+void applyMutes() {
+    State& s = state();
+    for (SoundKind kind : {SoundKind::Effect, SoundKind::Voice}) {
+        if (heard(kind)) continue;
+        std::vector<int>& ids = kind == SoundKind::Voice ? s.voices : s.effects;
+        for (int id : ids) AudioEngine::backend().stopEffect(id);
+        ids.clear();
+    }
+    sendMusicVolume();
+}
+
 }  // namespace
 
 void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
@@ -186,20 +198,6 @@ SoundKind AudioEngine::kindOf(const std::string& effectPath) {
     const auto& rule = state().isVoice;
     return rule && rule(effectPath) ? SoundKind::Voice : SoundKind::Effect;
 }
-
-namespace {
-// Stops what may no longer be heard and sets the music to what may.
-void applyMutes() {
-    State& s = state();
-    for (SoundKind kind : {SoundKind::Effect, SoundKind::Voice}) {
-        if (heard(kind)) continue;
-        std::vector<int>& ids = kind == SoundKind::Voice ? s.voices : s.effects;
-        for (int id : ids) AudioEngine::backend().stopEffect(id);
-        ids.clear();
-    }
-    sendMusicVolume();
-}
-}  // namespace
 
 void AudioEngine::setMuted(SoundKind kind, bool muted) {
     mutedFlag(kind) = muted;
