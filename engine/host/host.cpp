@@ -3,19 +3,23 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/host/screen_name.h"
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/user_default.h"
 #include "engine/director/transition.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/image.h"
 #include "engine/render/layer_color.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture2d.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -111,11 +115,15 @@ void Host::draw() {
     drawMs_ = msSince(t0);
     drew_ = true;
     const Renderer::Stats& st = renderer_->getFrameStats();
-    stats_.addDraw(drawMs_, st.drawCalls, st.quads);
+    const Size world = director->getWinSize();
+    double screens = world.width > 0 && world.height > 0 ? st.area / (world.width * world.height) : 0;
+    stats_.addDraw(drawMs_, st.drawCalls, st.quads, screens);
 }
 
 void Host::frame(float dt, bool drawIt) {
     Director* director = Director::getInstance();
+    if (statsPerScreen_) stats_.setScreen(screenNameOf(activeScene()));
+    unsigned uploadsBefore = Texture2D::uploadCount();
     if (drawIt && renderer_) director->requestDraw();
     drew_ = false;
     auto t0 = std::chrono::steady_clock::now();
@@ -123,7 +131,7 @@ void Host::frame(float dt, bool drawIt) {
     director->mainLoop(dt);
     double total = msSince(t0);
     if (drew_) total -= drawMs_;
-    stats_.addUpdate(total);
+    stats_.addUpdate(total, Texture2D::uploadCount() - uploadsBefore);
 }
 
 bool Host::drawNow() {
@@ -140,6 +148,19 @@ bool Host::screenshot(const std::string& path) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) FileUtils::getInstance().createDirectory(parent.string());
     return renderer_->saveScreenshot(path);
+}
+
+bool Host::colourAt(Vec2 world, Color4B& colour) {
+    if (!drawNow()) return false;
+    const Image shot = renderer_->readScreen();
+    const Director* d = Director::getInstance();
+    const Rect view = d->getViewport();
+    // Pixel rows of the image run top-down.
+    const int x = int(std::floor(world.x * d->getScaleX() + view.origin.x));
+    const int y = shot.getHeight() - 1 - int(std::floor(world.y * d->getScaleY() + view.origin.y));
+    if (shot.empty() || x < 0 || y < 0 || x >= shot.getWidth() || y >= shot.getHeight()) return false;
+    colour = shot.getPixel(x, y);
+    return true;
 }
 
 void Host::enterBackground() {

@@ -46,6 +46,8 @@ public:
     void frame(float dt, bool draw);
     bool drawNow();                            // draws the running scene at once
     bool screenshot(const std::string& path);  // draws, then saves the frame as PNG
+    // Draws, then reads the colour shown at a world point; false without a frame or off it.
+    bool colourAt(Vec2 world, Color4B& colour);
     void setFrameSize(int width, int height);  // pixels; the director follows
 
     void enterBackground();  // cancels touches, tells the delegate
@@ -55,6 +57,8 @@ public:
     Renderer* renderer() const { return renderer_.get(); }
     GLContext* context() const { return context_.get(); }
     const FrameStats& stats() const { return stats_; }
+    // Splits the frame figures per screen (the screen name is looked up every frame).
+    void setStatsPerScreen(bool on) { statsPerScreen_ = on; }
 
 private:
     bool makeView(const std::string& name);
@@ -69,6 +73,7 @@ private:
     double drawMs_ = 0;
     bool drew_ = false;
     bool background_ = false;
+    bool statsPerScreen_ = false;
 };
 
 // The content folder to use: `given` when not empty, else the first of "content" beside the

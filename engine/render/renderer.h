@@ -90,6 +90,8 @@ public:
     struct Stats {
         unsigned drawCalls = 0;
         unsigned quads = 0;
+        double area = 0;  // square points covered by the quads drawn (overdraw counts again)
+        unsigned nearestDraws = 0;  // draw calls of pictures shown texel for pixel, unsmoothed
     };
 
     // Needs `context` current; compiles the built-in programs. The newest live renderer is
@@ -145,6 +147,8 @@ public:
     // The whole frame as an opaque PNG at `path` (atomic write). False, with a log line, on
     // failure.
     bool saveScreenshot(const std::string& path);
+    // The frame as drawn on the screen (not the bound render target), opaque; empty on failure.
+    Image readScreen();
 
     struct Impl;
 
