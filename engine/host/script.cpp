@@ -52,6 +52,17 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// Largest value each argument letter takes: coordinates and radii stay far inside what a float
+// holds, durations within an hour of play, counts and seeds within what an int holds.
+double maxFor(char letter) {
+    switch (letter) {
+        case 'n': return 1.0e6;
+        case 'd': return 3600.0;
+        case 'i': return 1.0e6;
+        default: return 4294967295.0;
+    }
+}
+
 bool parseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;
     char* end = nullptr;
@@ -92,6 +103,9 @@ std::string parseLine(const std::string& text, ScriptCommand& cmd) {
             double v = 0;
             if (!parseNumber(word, v)) return "\"" + word + "\" is not a number; " + usage;
             if (*a != 'n' && v < 0) return "\"" + word + "\" must not be negative; " + usage;
+            if (std::fabs(v) > maxFor(*a))
+                return "\"" + word + "\" is out of range (at most " +
+                       std::to_string(static_cast<long long>(maxFor(*a))) + "); " + usage;
             if ((*a == 'i' || *a == 'u') && v != std::floor(v))
                 return "\"" + word + "\" is not a whole number; " + usage;
             cmd.numbers.push_back(v);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine {
 
@@ -126,16 +127,29 @@ public:
         return true;
     }
     bool picture(const json& v, PictureRef& out) {
-        if (v.is_string()) { out = {v.get<std::string>(), ""}; return true; }
-        if (!v.is_object()) return false;
         PictureRef p;
-        auto f = v.find("frame");
-        if (f == v.end() || !f->is_string()) return false;
-        p.name = f->get<std::string>();
-        auto s = v.find("sheet");
-        if (s != v.end() && !string(*s, p.sheet)) return false;
+        if (v.is_string()) {
+            p.name = v.get<std::string>();
+        } else {
+            if (!v.is_object()) return false;
+            auto f = v.find("frame");
+            if (f == v.end() || !f->is_string()) return false;
+            p.name = f->get<std::string>();
+            auto s = v.find("sheet");
+            if (s != v.end() && !string(*s, p.sheet)) return false;
+        }
+        // Names from a layout stay inside the content folder; a bad one is left out.
+        if (!contentName(p.name) || (!p.sheet.empty() && !contentName(p.sheet))) {
+            out = {};
+            return true;
+        }
         out = p;
         return true;
+    }
+    bool contentName(const std::string& name) {
+        if (name.empty() || FileUtils::isContentName(name)) return true;
+        warn("picture \"" + name + "\" lies outside the content folder; left out");
+        return false;
     }
 
     void node(const json& v, NodeDesc& n, int depth);
@@ -495,7 +509,41 @@ const char* trackPropertyName(TrackProperty property) {
     return kPropertyNames[static_cast<int>(property)];
 }
 
+namespace {
+
+// Deepest nesting of arrays and objects a layout may use: each node level takes two (its object
+// and its "children" array), plus room for timelines and pictures.
+constexpr int kMaxJsonNesting = 2 * kMaxDepth + 16;
+
+// The JSON library's reader and the value printer recurse once per nesting level, so a deep
+// document is refused before either sees it.
+bool nestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const LayoutDesc> parseLayout(std::string_view text, const std::string& fileName) {
+    if (!nestingWithin(text, kMaxJsonNesting)) {
+        logWarn("layout %s: nested more than %d levels deep; nothing loaded", fileName.c_str(),
+                kMaxJsonNesting);
+        return nullptr;
+    }
     json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         logWarn("layout %s: not a JSON document; nothing loaded", fileName.c_str());
@@ -519,7 +567,8 @@ std::shared_ptr<const LayoutDesc> parseLayout(std::string_view text, const std::
         } else if (key == "sheets") {
             if (!it->is_array()) { r.wrongType("sheets", ""); continue; }
             for (const auto& s : *it) {
-                if (s.is_string()) desc->sheets.push_back(s.get<std::string>());
+                if (s.is_string() && r.contentName(s.get<std::string>())) desc->sheets.push_back(s.get<std::string>());
+                else if (s.is_string()) continue;
                 else r.warn("a sheet name is not a string; skipped");
             }
         } else if (key == "timeline") {

@@ -43,23 +43,30 @@ struct FontFace::Impl {
     }
 };
 
-const char* FontFace::defaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+const char* FontFace::defaultFontPath() { return "DejaVuSans"; }
 
 std::string FontFace::resolveFontPath(const std::string& font) {
-    if (font.empty()) return defaultFontPath();
-    if (isFile(font)) return font;
-    // Packaged content may carry its own fonts (phones have no /usr/share/fonts).
+    const std::string name = font.empty() ? defaultFontPath() : font;
+    // The game's own absolute paths (tests, tools) are used as given.
+    if (name[0] == '/') return isFile(name) ? name : "";
+    // Fonts ship in the content's "fonts/" folder and are found like any content file.
     FileUtils& fu = FileUtils::getInstance();
-    for (const std::string& name : {font, font + ".ttf", "fonts/" + font, "fonts/" + font + ".ttf"}) {
-        std::string full = fu.fullPathForFilename(name);
+    const std::string base = std::filesystem::path(name).filename().string();
+    for (const std::string& candidate :
+         {name, name + ".ttf", "fonts/" + name, "fonts/" + name + ".ttf", "fonts/" + base}) {
+        if (!FileUtils::isContentName(candidate)) continue;
+        std::string full = fu.fullPathForFilename(candidate);
         if (isFile(full)) return full;
     }
-    // Layouts and the game name fonts by family ("DejaVuSans-Bold", "fonts/DejaVuSans.ttf");
-    // the last path element is matched against the system DejaVu folder.
-    std::string base = std::filesystem::path(font).filename().string();
+    // A desktop build run without its content still has the system's DejaVu folder.
     for (const std::string& candidate : {std::string(kDejaVuDir) + base,
                                          std::string(kDejaVuDir) + base + ".ttf"}) {
-        if (isFile(candidate)) return candidate;
+        if (isFile(candidate)) {
+            static std::set<std::string> told;
+            if (told.insert(base).second)
+                logWarn("text: font \"%s\" is not in the content; using the system's copy", name.c_str());
+            return candidate;
+        }
     }
     return "";
 }
@@ -71,7 +78,8 @@ FontFace* FontFace::get(const std::string& font, float size) {
     std::string path = resolveFontPath(font);
     if (path.empty()) {
         if (failed.insert(font).second) logWarn("text: no font \"%s\", using DejaVuSans", font.c_str());
-        path = defaultFontPath();
+        path = resolveFontPath(defaultFontPath());
+        if (path.empty()) return nullptr;  // told above; text stays blank
     }
     if (!(size > 0) || size > 1024) size = 12;
     // Faces are keyed by size in 1/64 pixel, the unit FreeType works in.

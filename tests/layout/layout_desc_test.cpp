@@ -92,15 +92,36 @@ TEST(LayoutDesc, NonLayoutsGiveNullAndOneLine) {
 }
 
 TEST(LayoutDesc, DeepNestingIsCutOff) {
-    std::string s = "{\"root\":";
-    const int depth = 5000;
-    for (int i = 0; i < depth; ++i) s += "{\"children\":[";
-    for (int i = 0; i < depth; ++i) s += "]}";
-    s += "}";
-    LogCapture log;
-    auto d = parseLayout(s, "deep.csb");
-    ASSERT_TRUE(d);
-    EXPECT_EQ(log.count("too deeply"), 1);
+    auto nested = [](int depth) {
+        std::string s = "{\"root\":";
+        for (int i = 0; i < depth; ++i) s += "{\"children\":[";
+        for (int i = 0; i < depth; ++i) s += "]}";
+        return s + "}";
+    };
+    {   // A tree a little deeper than any screen loads, cut at the deepest node level.
+        LogCapture log;
+        auto d = parseLayout(nested(70), "deep.csb");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(log.count("too deeply"), 1);
+    }
+    // Far deeper documents are refused whole before the JSON reader or printer recurses:
+    // a deep tree, and deep values where the reader prints them back ("version") or reads
+    // them ("kind", "ease"). 400 KB of brackets crashed the optimised build.
+    const std::string deep(200000, '[');
+    for (const std::string& text : std::vector<std::string>{nested(5000), "{\"version\":" + deep + ", \"root\":{}}",
+          "{\"root\":{\"kind\":" + deep + "}}",
+          "{\"root\":{\"timeline\":{\"ease\":" + deep + "}}}",
+          std::string("{\"root\":{\"name\":\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}}")}) {
+        LogCapture log;
+        auto d = parseLayout(text, "deep.csb");
+        if (text.find("\"name\"") != std::string::npos) {   // brackets inside a string count for nothing
+            EXPECT_TRUE(d);
+            continue;
+        }
+        EXPECT_FALSE(d) << text.substr(0, 40);
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.count("nested more than"), 1);
+    }
 }
 
 }  // namespace
