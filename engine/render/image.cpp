@@ -62,8 +62,7 @@ bool decodePNG(const uint8_t* data, size_t size, int& w, int& h, std::vector<uin
         return false;
     }
     png_set_read_fn(png, &reader, pngRead);
-    // Text and other side chunks are skipped; none may take more than the file itself.
-    png_set_user_limits(png, Image::kMaxSide, Image::kMaxSide);
+    // No side chunk (text, profiles) may take more memory than the file itself.
     png_set_chunk_malloc_max(png, size + 1024);
     png_read_info(png, info);
     png_uint_32 pw = png_get_image_width(png, info), ph = png_get_image_height(png, info);
