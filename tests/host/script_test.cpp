@@ -90,6 +90,10 @@ TEST(ScriptParser, BadLineGivesItsNumber) {
         {"expect-sound", "missing argument"},
         {"drag 1 2 3 4", "usage: drag X1 Y1 X2 Y2 S"},
         {"wait nan", "not a number"},
+        {"wait 1e10", "out of range (at most 3600)"},   // ran 0 frames through an undefined cast
+        {"tap 1e300 2", "out of range"},
+        {"rub 1 2 3 1e12", "out of range"},
+        {"seed 1e20", "out of range"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
