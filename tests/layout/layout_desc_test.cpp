@@ -1,6 +1,8 @@
 // Reading layout documents: kinds, properties, tracks, and what happens to bad input.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -89,6 +91,21 @@ TEST(LayoutDesc, NonLayoutsGiveNullAndOneLine) {
         EXPECT_EQ(log.lines.size(), 1u) << text;
         EXPECT_EQ(log.count("bad.csb"), 1) << text;
     }
+}
+
+// Picture and sheet names of a layout that point outside the content folder (a device, a
+// climb with "..") are left out with one line each; the rest of the layout loads.
+TEST(LayoutDesc, NamesOutsideTheContentFolderAreLeftOut) {
+    std::ifstream in(std::string(GLIMMER_SOURCE_DIR) + "/tests/fixtures/hostile/escape.csb");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    LogCapture log;
+    auto d = parseLayout(text, "escape.csb");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->sheets, std::vector<std::string>{"sheets/ok.plist"});
+    ASSERT_EQ(d->root.children.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(d->root.children[i].picture.empty()) << d->root.children[i].name;
+    EXPECT_EQ(d->root.children[3].picture.name, "pics/../pics/bowl.png");
+    EXPECT_EQ(log.count("outside the content folder"), 4);
 }
 
 TEST(LayoutDesc, DeepNestingIsCutOff) {
