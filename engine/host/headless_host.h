@@ -45,6 +45,10 @@ public:
     bool fingerDown() const { return fingerDown_; }
     Vec2 fingerAt() const { return finger_; }
     void back();  // the back key, released
+    // The program leaves the screen (touches cancelled, the finger lifted without a release)
+    // and comes back, as a phone's home button and return do.
+    void enterBackground();
+    void enterForeground();
 
     bool screenshot(const std::string& path);  // draws now; PNG
     bool hasGL() const { return host_.renderer() != nullptr; }

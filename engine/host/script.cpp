@@ -43,6 +43,8 @@ constexpr Grammar kGrammar[] = {
     {"expect-no-sound", ScriptOp::ExpectNoSound, "r", "expect-no-sound PATH"},
     {"screenshot", ScriptOp::Screenshot, "r", "screenshot FILE"},
     {"seed", ScriptOp::Seed, "u", "seed N"},
+    {"background", ScriptOp::Background, "d", "background S"},
+    {"foreground", ScriptOp::Foreground, "", "foreground"},
 };
 
 std::string trim(const std::string& s) {

@@ -34,6 +34,8 @@ enum class ScriptOp {
     ExpectNoSound,
     Screenshot,
     Seed,
+    Background,
+    Foreground,
 };
 
 struct ScriptCommand {

@@ -23,6 +23,8 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"down 1 2", ScriptOp::Down, {1, 2}, {}, ""},
         {"move 3 4", ScriptOp::Move, {3, 4}, {}, ""},
         {"up", ScriptOp::Up, {}, {}, ""},
+        {"background 2.5", ScriptOp::Background, {2.5}, {}, ""},
+        {"foreground", ScriptOp::Foreground, {}, {}, ""},
         {"drag 1 2 3 4 0.5", ScriptOp::Drag, {1, 2, 3, 4, 0.5}, {}, ""},
         {"glide 5 6 2", ScriptOp::Glide, {5, 6, 2}, {}, ""},
         {"circle 100 200 50 -1.5 3", ScriptOp::Circle, {100, 200, 50, -1.5, 3}, {}, ""},
