@@ -196,8 +196,9 @@ TEST_F(DemoHostTest, BackgroundAndForegroundByScript) {
     EXPECT_FALSE(host_->fingerDown());
     EXPECT_FALSE(Director::getInstance()->isAnimating());
     EXPECT_FALSE(host_->audio().isMusicPlaying());
-    // A move of the lifted finger goes nowhere; the block stays put.
-    ASSERT_EQ(play(*host_, "foreground\nmove 700 300\nwait 0.2\n").status, 0);
+    // The finger was lifted with the cancel: there is nothing to move, the block stays put.
+    ASSERT_EQ(play(*host_, "foreground\nwait 0.2\n").status, 0);
+    EXPECT_NE(play(*host_, "move 700 300\n").message.find("no finger is down"), std::string::npos);
     EXPECT_EQ(blockPosition(), left);
     EXPECT_TRUE(Director::getInstance()->isAnimating());
     EXPECT_TRUE(host_->audio().isMusicPlaying());
