@@ -43,6 +43,11 @@ constexpr const char* kPropertyNames[] = {"position", "scale", "rotation", "skew
 // Deeper trees than this are cut off: no real screen comes near it, and it keeps a hostile
 // file from exhausting the stack of the recursive build.
 constexpr int kMaxDepth = 64;
+// The largest real layout is about 20 KB with a few dozen nodes under one parent; these caps
+// leave room for fifty times that and keep a hostile file's memory small.
+constexpr size_t kMaxLayoutBytes = 1u << 20;
+constexpr size_t kMaxChildren = 4096;
+constexpr size_t kMaxString = 64u << 10;
 constexpr int kMaxFrame = 1000000;
 constexpr float kMaxCoord = 1.0e6f;
 
@@ -87,7 +92,14 @@ public:
     }
     bool string(const json& v, std::string& out) {
         if (!v.is_string()) return false;
-        out = v.get<std::string>();
+        const auto& s = v.get_ref<const std::string&>();
+        if (s.size() > kMaxString) {
+            warn("a text of " + std::to_string(s.size()) + " bytes is longer than " +
+                 std::to_string(kMaxString) + "; left out");
+            out.clear();
+            return true;
+        }
+        out = s;
         return true;
     }
     bool vec2(const json& v, Vec2& out) {
@@ -230,8 +242,12 @@ bool Reader::common(const std::string& key, const json& v, NodeDesc& n, int dept
                 warn("nodes under '" + n.name + "' are nested too deeply; cut off");
                 return true;
             }
-            n.children.reserve(v.size());
+            if (v.size() > kMaxChildren)
+                warn("'" + n.name + "' has " + std::to_string(v.size()) + " children; only the first " +
+                     std::to_string(kMaxChildren) + " are read");
+            n.children.reserve(std::min(v.size(), kMaxChildren));
             for (const auto& c : v) {
+                if (n.children.size() == kMaxChildren) break;
                 if (!c.is_object()) { warn("a child of '" + n.name + "' is not a node; skipped"); continue; }
                 n.children.emplace_back();
                 node(c, n.children.back(), depth + 1);
@@ -539,6 +555,11 @@ bool nestingWithin(std::string_view text, int limit) {
 }  // namespace
 
 std::shared_ptr<const LayoutDesc> parseLayout(std::string_view text, const std::string& fileName) {
+    if (text.size() > kMaxLayoutBytes) {
+        logWarn("layout %s: %zu bytes, more than a layout may have (%zu); nothing loaded",
+                fileName.c_str(), text.size(), kMaxLayoutBytes);
+        return nullptr;
+    }
     if (!nestingWithin(text, kMaxJsonNesting)) {
         logWarn("layout %s: nested more than %d levels deep; nothing loaded", fileName.c_str(),
                 kMaxJsonNesting);

@@ -138,6 +138,14 @@ struct Parser {
 };
 
 std::optional<Value> parseDocument(const char* data, size_t size, const std::string& what) {
+    // The largest real plist (a sprite sheet) is about 20 KB; particle files with an embedded
+    // picture stay far below this too. The XML tree takes several times the file's size.
+    constexpr size_t kMaxDocumentBytes = 4u << 20;
+    if (size > kMaxDocumentBytes) {
+        logWarn("plist: %s has %zu bytes, more than a plist may have (%zu); not read", what.c_str(),
+                size, kMaxDocumentBytes);
+        return std::nullopt;
+    }
     pugi::xml_document doc;
     pugi::xml_parse_result res =
         doc.load_buffer(data, size, pugi::parse_default | pugi::parse_ws_pcdata);

@@ -108,6 +108,24 @@ TEST(LayoutDesc, NamesOutsideTheContentFolderAreLeftOut) {
     EXPECT_EQ(log.count("outside the content folder"), 4);
 }
 
+// A huge document is refused whole; a huge text or child list is cut, one line each.
+TEST(LayoutDesc, SizesOfDocumentsTextsAndChildListsAreCapped) {
+    {
+        LogCapture log;
+        EXPECT_FALSE(parseLayout("{\"root\":{}, \"_pad\":\"" + std::string(2 << 20, 'x') + "\"}", "big.csb"));
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    std::string many = "{\"root\":{\"name\":\"" + std::string(100000, 'n') + "\", \"children\":[";
+    for (int i = 0; i < 5000; ++i) many += std::string(i ? "," : "") + "{\"kind\":\"node\"}";
+    many += "]}}";
+    LogCapture log;
+    auto d = parseLayout(many, "many.csb");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->root.name, "");
+    EXPECT_EQ(d->root.children.size(), 4096u);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
 TEST(LayoutDesc, DeepNestingIsCutOff) {
     auto nested = [](int depth) {
         std::string s = "{\"root\":";

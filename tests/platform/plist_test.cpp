@@ -109,6 +109,7 @@ TEST(Plist, MalformedDocumentsGiveNothingAndOneLogLine) {
         {"bad base64", wrap("<dict><key>a</key><data>ab$d</data></dict>")},
         {"array root", wrap("<array/>")},
         {"nested too deep", wrap(deep)},
+        {"too large", wrap("<dict><key>a</key><string>" + std::string(5 << 20, 'x') + "</string></dict>")},
     };
     for (const auto& [what, text] : cases) {
         LogCapture log;
