@@ -206,12 +206,17 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
 
 bool Image::initWithImageFile(const std::string& path) {
     *this = Image();
-    // The file reader refuses devices, pipes and oversized files with its own log line.
-    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(path);
-    if (data.empty()) {
+    // Through FileUtils, so pictures of a package without paths (the Android assets) load too;
+    // it refuses devices, pipes and oversized files with its own log line.
+    FileUtils& files = FileUtils::getInstance();
+    std::vector<uint8_t> data = files.getDataFromFile(path);
+    if (data.empty()) {  // a missing or refused file FileUtils has already named
         std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) == 0)
-            logWarn("image: \"%s\" is empty", path.c_str());
+        const std::string full = files.fullPathForFilename(path);
+        const bool empty = std::filesystem::exists(full, ec)
+                               ? std::filesystem::is_regular_file(full, ec) && std::filesystem::file_size(full, ec) == 0
+                               : files.isFileExist(path);
+        if (empty) logWarn("image: \"%s\" is empty", path.c_str());
         return false;
     }
     std::string why;
