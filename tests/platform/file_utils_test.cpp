@@ -178,6 +178,7 @@ TEST(FileUtils, AFailedWriteKeepsItsCause) {
     EXPECT_EQ(fu.lastWriteError(), ENOENT);
     EXPECT_TRUE(fu.writeStringToFile("x", dir.path() + "fine"));
     EXPECT_EQ(fu.lastWriteError(), 0);
+}
 
 
 // A package without paths (the Android assets): a map of relative names.
@@ -227,6 +228,18 @@ TEST(FileUtils, RelativeNamesComeFromAnInstalledContentSourceAbsoluteOnesFromThe
     }
     fu.setContentSource(nullptr);
     EXPECT_FALSE(fu.isFileExist("pic/a.png"));
+}
+
+// The confinement holds for a package read through a content source too (the Android assets).
+TEST(FileUtils, AContentSourceIsNeverAskedForANameOutsideTheContent) {
+    auto& fu = FileUtils::getInstance();
+    auto source = std::make_shared<MapSource>();
+    source->files["../secret.png"] = "x";
+    fu.setContentSource(source);
+    LogCapture log;
+    EXPECT_FALSE(fu.isFileExist("../secret.png"));
+    EXPECT_TRUE(fu.getDataFromFile("../secret.png").empty());
+    fu.setContentSource(nullptr);
 }
 
 }  // namespace
