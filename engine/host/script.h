@@ -34,6 +34,13 @@ enum class ScriptOp {
     ExpectNoSound,
     Screenshot,
     Seed,
+    ExpectColour,
+    ExpectInside,
+    ExpectInput,
+    ExpectOffset,
+    ExpectSize,
+    GlideNear,
+    TapNear,
     Background,
     Foreground,
 };
