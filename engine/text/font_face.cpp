@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/base/log.h"
@@ -37,11 +38,27 @@ bool isFile(const std::string& path) {
 }  // namespace
 
 struct FontFace::Impl {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // FreeType reads the face from them
     FT_Face face = nullptr;
     ~Impl() {
         if (face) FT_Done_Face(face);
     }
 };
+
+namespace {
+
+// A font file's bytes, read once through FileUtils (a disk file or the package's content
+// source alike) and shared by every size of it; null when unreadable.
+std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> cache;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance().getDataFromFile(path));
+    if (bytes->empty()) return nullptr;
+    cache.emplace(path, bytes);
+    return bytes;
+}
+
+}  // namespace
 
 const char* FontFace::defaultFontPath() { return "DejaVuSans"; }
 
@@ -54,9 +71,8 @@ std::string FontFace::resolveFontPath(const std::string& font) {
     const std::string base = std::filesystem::path(name).filename().string();
     for (const std::string& candidate :
          {name, name + ".ttf", "fonts/" + name, "fonts/" + name + ".ttf", "fonts/" + base}) {
-        if (!FileUtils::isContentName(candidate)) continue;
-        std::string full = fu.fullPathForFilename(candidate);
-        if (isFile(full)) return full;
+        if (FileUtils::isContentName(candidate) && fu.isFileExist(candidate))
+            return fu.fullPathForFilename(candidate);
     }
     // A desktop build run without its content still has the system's DejaVu folder.
     for (const std::string& candidate : {std::string(kDejaVuDir) + base,
@@ -89,7 +105,9 @@ FontFace* FontFace::get(const std::string& font, float size) {
 
     FT_Library lib = library();
     FT_Face ftFace = nullptr;
-    if (!lib || FT_New_Face(lib, path.c_str(), 0, &ftFace) != 0) {
+    std::shared_ptr<const std::vector<uint8_t>> bytes = fontBytes(path);
+    if (!lib || !bytes ||
+        FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &ftFace) != 0) {
         failed.insert(path);
         logError("text: cannot read font \"%s\"", path.c_str());
         return nullptr;
@@ -102,6 +120,7 @@ FontFace* FontFace::get(const std::string& font, float size) {
     }
     std::unique_ptr<FontFace> face(new FontFace());
     face->impl_ = std::make_unique<Impl>();
+    face->impl_->bytes = std::move(bytes);
     face->impl_->face = ftFace;
     face->path_ = path;
     face->size_ = key.second / 64.0f;

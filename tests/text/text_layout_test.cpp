@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/platform/content_source.h"
 #include "engine/platform/file_utils.h"
 #include "engine/text/font_face.h"
 #include "engine/text/text_layout.h"
@@ -134,6 +138,32 @@ TEST(TextLayout, LineHeightSpacesTheBaselines) {
     EXPECT_FLOAT_EQ(layout.glyphs[1].baselineY - layout.glyphs[0].baselineY, 50);
     EXPECT_FLOAT_EQ(layout.glyphs[2].baselineY - layout.glyphs[1].baselineY, 50);
     EXPECT_NEAR(layout.box.height, 100 + sans().ascender() - sans().descender(), 1.0f);
+}
+
+// On a phone the content is a package without paths: the shipped font is read through the
+// content source, never from a folder of the system.
+TEST(FontFace, AShippedFontIsReadThroughTheContentSource) {
+    struct OneFont : engine::ContentSource {
+        std::vector<uint8_t> bytes;
+        bool isFile(const std::string& n) const override { return n == "fonts/Package.ttf"; }
+        bool isFolder(const std::string& n) const override { return n == "fonts"; }
+        std::optional<std::vector<uint8_t>> read(const std::string& n) const override {
+            if (!isFile(n)) return std::nullopt;
+            return bytes;
+        }
+        int countFiles(const std::string& n) const override { return isFolder(n) ? 1 : 0; }
+    };
+    auto source = std::make_shared<OneFont>();
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    source->bytes.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(source->bytes.empty());
+    FileUtils& files = FileUtils::getInstance();
+    files.setContentSource(source);
+    EXPECT_EQ(FontFace::resolveFontPath("Package"), "fonts/Package.ttf");
+    FontFace* face = FontFace::get("Package", 20);
+    files.setContentSource(nullptr);
+    ASSERT_NE(face, nullptr);
+    EXPECT_GT(face->glyph(U'A').width, 0);
 }
 
 TEST(FontFace, NamesPathsAndSharedFaces) {
