@@ -63,6 +63,15 @@ void HeadlessHost::back() {
     d->dispatchKeyReleased(KeyCode::BACK);
 }
 
+void HeadlessHost::enterBackground() {
+    fingerDown_ = false;   // the host cancels the touch itself
+    host_.enterBackground();
+}
+
+void HeadlessHost::enterForeground() {
+    host_.enterForeground();
+}
+
 bool HeadlessHost::screenshot(const std::string& path) {
     return host_.screenshot(path);
 }

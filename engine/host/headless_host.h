@@ -45,6 +45,10 @@ public:
     bool fingerDown() const { return fingerDown_; }
     Vec2 fingerAt() const { return finger_; }
     void back();  // the back key, released
+    // The program leaves the screen (touches cancelled, the finger lifted without a release)
+    // and comes back, as a phone's home button and return do.
+    void enterBackground();
+    void enterForeground();
 
     bool screenshot(const std::string& path);  // draws now; PNG
     bool colourAt(Vec2 world, Color4B& colour) { return host_.colourAt(world, colour); }  // draws now

@@ -60,6 +60,8 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
         files.setWritablePath(options.dataDir);
         UserDefault::getInstance().reload();  // the settings of this data directory
     }
+    // Saves cut off by a kill leave temp files; each start sweeps them away.
+    files.removeLeftoverTempFiles(files.getWritablePath());
 
     attributes_ = delegate.contextAttributes();
     const ContextAttributes& a = attributes_;

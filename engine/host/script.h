@@ -41,6 +41,8 @@ enum class ScriptOp {
     ExpectSize,
     GlideNear,
     TapNear,
+    Background,
+    Foreground,
 };
 
 struct ScriptCommand {

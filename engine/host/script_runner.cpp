@@ -67,6 +67,16 @@ void ScriptRunner::wait(float seconds) {
     frames(int(std::lround(std::max(0.0f, seconds) * 60.0f)));
 }
 
+void ScriptRunner::background(float seconds) {
+    host_.enterBackground();
+    wait(seconds);
+}
+
+void ScriptRunner::foreground() {
+    host_.enterForeground();
+    frames(1);
+}
+
 void ScriptRunner::tap(float x, float y) {
     host_.touchDown({x, y});
     frames(1);
@@ -260,6 +270,12 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
                 return "cannot write the screenshot " + quoted(p.string());
             break;
         }
+        case ScriptOp::Background:
+            background(f(0));
+            break;
+        case ScriptOp::Foreground:
+            foreground();
+            break;
         case ScriptOp::Seed:
             Random::instance().seed(uint64_t(n[0]));
             break;
@@ -358,7 +374,8 @@ RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
 std::string MonkeyReport::summary() const {
     std::ostringstream out;
     out << "monkey: " << events << " events (" << taps << " taps, " << drags << " drags, "
-        << circles << " circles, " << backs << " backs, " << waits << " waits) in " << seconds
+        << circles << " circles, " << backs << " backs, " << waits << " waits, " << backgrounds
+        << " trips to the background) in " << seconds
         << " s; screens visited:";
     for (const auto& s : screens) out << " " << s;
     if (restarts > 0)
@@ -376,6 +393,7 @@ void MonkeyReport::add(const MonkeyReport& later) {
     circles += later.circles;
     backs += later.backs;
     waits += later.waits;
+    backgrounds += later.backgrounds;
     seconds += later.seconds;
     screens.insert(later.screens.begin(), later.screens.end());
     ended = later.ended;
@@ -436,9 +454,14 @@ MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxO
         } else if (kind < 85) {
             gestures.back();
             ++report.backs;
-        } else {
+        } else if (kind < 99) {
             gestures.wait(uniform(0.02f, 0.8f));
             ++report.waits;
+        } else {
+            // A phone call or the home button, now and then, in the middle of anything.
+            gestures.background(uniform(0.1f, 5.0f));
+            gestures.foreground();
+            ++report.backgrounds;
         }
         ++report.events;
         std::string screen = screenNameOf(director->getRunningScene());

@@ -37,6 +37,8 @@ public:
     void rub(float cx, float cy, float radius, int count);
     void wait(float seconds);
     void back();
+    void background(float seconds);   // leaves, lets `seconds` of frames pass away
+    void foreground();                // comes back, then one frame
 
 private:
     std::string step(const ScriptCommand& c);  // "" or what was seen instead
@@ -57,7 +59,7 @@ bool isShown(const Node* node);
 
 struct MonkeyReport {
     int events = 0;  // sent
-    int taps = 0, drags = 0, circles = 0, backs = 0, waits = 0;
+    int taps = 0, drags = 0, circles = 0, backs = 0, waits = 0, backgrounds = 0;
     double seconds = 0;             // virtual time taken
     std::set<std::string> screens;  // screens seen after each event
     bool ended = false;             // the program ended itself (e.g. quit from home)

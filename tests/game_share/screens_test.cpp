@@ -503,14 +503,19 @@ TEST_F(AlbumTest, SaveFailuresAndRefusalsAreReportedTheirWay) {
     bridge_->grant = true;
     fs::path blocked = dir_ / "blocked";
     std::ofstream(blocked.string()) << "a file where the album folder would go";
-    for (const std::string& root : {blocked.string(), std::string()}) {
+    // Each failure names its own cause: no storage at all is the permission, an album
+    // folder that cannot be made or written is the write.
+    const std::pair<std::string, std::string> causes[] = {
+        {blocked.string(), "Your picture could not be saved: the game cannot write its pictures here."},
+        {std::string(), "Failed, Please enable photo access in Privacy Setting!"}};
+    for (const auto& [root, message] : causes) {
         SCOPED_TRACE("storage root \"" + root + "\"");
         bridge_->storageRoot = root;
         size_t before = dialogs().size();
         tap(album->studioLayer, "btn_ablum");
         step(4);
         ASSERT_EQ(dialogs().size(), before + 1);
-        EXPECT_EQ(dialogs().back(), "Failed, Please enable photo access in Privacy Setting!");
+        EXPECT_EQ(dialogs().back(), message);
         EXPECT_TRUE(dispatcher()->isEnabled());
     }
     setLogSink({});
