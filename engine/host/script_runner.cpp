@@ -12,6 +12,7 @@
 #include "engine/host/headless_host.h"
 #include "engine/host/screen_name.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/outbound.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -147,6 +148,18 @@ std::string ScriptRunner::expectSound(const std::string& path, bool wanted) cons
     return "";
 }
 
+std::string ScriptRunner::expectOutbound(const std::string& kind) const {
+    const auto& all = outbound::recorded();
+    std::string seen;
+    for (size_t i = outboundStart_; i < all.size(); ++i) {
+        if (!kind.empty() && all[i].kind == kind) return "";
+        seen += (seen.empty() ? "" : ", ") + all[i].kind + " " + all[i].target;
+    }
+    if (kind.empty()) return seen.empty() ? "" : "the game asked to leave: " + seen;
+    return "no request to leave the game of kind " + quoted(kind) +
+           (seen.empty() ? std::string() : " (seen: " + seen + ")");
+}
+
 std::string ScriptRunner::step(const ScriptCommand& c) {
     const auto& n = c.numbers;
     auto f = [&](size_t i) { return float(n[i]); };
@@ -248,6 +261,10 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             return expectSound(c.rest, true);
         case ScriptOp::ExpectNoSound:
             return expectSound(c.rest, false);
+        case ScriptOp::ExpectOutbound:
+            return expectOutbound(c.words[0]);
+        case ScriptOp::ExpectNoOutbound:
+            return expectOutbound("");
         case ScriptOp::Screenshot: {
             std::filesystem::path p =
                 std::filesystem::path(c.rest).is_absolute() || screenshotDir_.empty()
@@ -266,6 +283,7 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
 
 RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     soundStart_ = host_.audio().records().size();
+    outboundStart_ = outbound::recorded().size();
     for (const auto& c : commands) {
         std::string problem = step(c);
         if (!problem.empty()) {
@@ -290,6 +308,7 @@ std::string MonkeyReport::summary() const {
             << " after it ended";
     if (ended) out << "; the program ended itself";
     if (stuck) out << "; touch input stayed off too long";
+    if (outbound > 0) out << "; it left the game " << outbound << (outbound == 1 ? " time" : " times");
     return out.str();
 }
 
@@ -301,6 +320,7 @@ void MonkeyReport::add(const MonkeyReport& later) {
     backs += later.backs;
     waits += later.waits;
     seconds += later.seconds;
+    outbound += later.outbound;
     screens.insert(later.screens.begin(), later.screens.end());
     ended = later.ended;
     stuck = later.stuck;
@@ -328,6 +348,7 @@ MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxO
     };
     Director* director = Director::getInstance();
     double start = host.time();
+    size_t outboundBefore = outbound::recorded().size();
     double offSince = -1;
     bool stuck = false;
     host.setFrameObserver([&] {
@@ -374,6 +395,7 @@ MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxO
     report.stuck = stuck;
     report.ended = director->isEnded();
     report.seconds = host.time() - start;
+    report.outbound = int(outbound::recorded().size() - outboundBefore);
     return report;
 }
 

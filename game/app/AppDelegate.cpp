@@ -5,11 +5,16 @@
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/scene.h"
+#include "engine/base/log.h"
+#include "game/app/BaseHomeLayer.h"
 #include "game/app/LoadingLayer.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/share/AblumLayer.h"
 #include "game/share/MainThreadCall.h"
+#ifndef __ANDROID__
+#include "game/platform/desktop/DesktopBridge.h"
+#endif
 
 using namespace engine;
 
@@ -44,6 +49,11 @@ bool AppDelegate::applicationDidFinishLaunching() {
     FileUtils::getInstance().setSearchPaths({layoutFolder});
     // The queue for the Android side's replies exists from the start, made on this thread.
     MainThreadCall::getInstance()->hook();
+#ifndef __ANDROID__
+    // Share and camera copies are only needed while the program runs.
+    if (int removed = DesktopBridge::cleanTemporaryFiles())
+        engine::log("desktop: removed %d share and camera copies of an earlier run", removed);
+#endif
 
     setScreenNameResolver(screenName);
     Scene* scene = Scene::create();
@@ -58,6 +68,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
         "Candies here. Pack up as gifts and send to our best friends. So Much Fun~~ Let's play "
         "together.";
     return true;
+}
+
+// The window's close button asks what the home screen's back key asks; closing again while
+// that question shows ends the program.
+bool AppDelegate::applicationShouldClose() {
+    if (BaseHomeLayer::isAskingToExit()) return true;
+    return BaseHomeLayer::askToExit() == nullptr;
 }
 
 void AppDelegate::applicationDidEnterBackground() {

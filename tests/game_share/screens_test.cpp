@@ -340,7 +340,7 @@ protected:
         std::tm tm{};
         localtime_r(&s, &tm);
         char buf[64];
-        std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S.jpg", &tm);
+        std::strftime(buf, sizeof buf, "%Y-%m-%d %H.%M.%S.jpg", &tm);
         return buf;
     }
     Layer* screen_ = nullptr;
