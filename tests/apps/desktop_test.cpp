@@ -124,7 +124,7 @@ protected:
 
 TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
     apptest::Child game = apptest::spawnChild(
-        {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop-demo", "--size", "568x320", "--content",
+        {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop-demo", "--verbose", "--size", "568x320", "--content",
          (dir_ / "content").string(), "--data-dir", (dir_ / "data").string()},
         // SDL loads and unloads the window system's libraries itself; what they keep is
         // beyond the leak checker's view (no module to name), so leak checks stay with the
