@@ -57,6 +57,16 @@ public:
           }) {}
 
     int run() {
+        // A second copy on the same data would overwrite the first one's settings and
+        // pictures; it ends before it opens anything.
+        if (!options_.files.dataDir.empty()) {
+            std::string error;
+            lock_ = InstanceLock::acquire(options_.files.dataDir, &error);
+            if (!lock_) {
+                logError("glimmerpop: not started: %s", error.c_str());
+                return 1;
+            }
+        }
         // Finger events arrive as such; the mouse copies SDL makes of them would be a second touch.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -71,14 +81,6 @@ public:
         if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked)) {
             logError("glimmerpop: no display (set DISPLAY or WAYLAND_DISPLAY, or use glimmerpop-run)");
             return 1;
-        }
-        if (!options_.files.dataDir.empty()) {
-            std::string error;
-            lock_ = InstanceLock::acquire(options_.files.dataDir, &error);
-            if (!lock_) {
-                logError("glimmerpop: not started: %s", error.c_str());
-                return 1;
-            }
         }
         // Only the close button should end the program, never SDL on its own.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/platform/instance_lock.h"
 #include "../host/wav_fixture.h"
 #include "process.h"
 
@@ -186,6 +187,23 @@ TEST(DesktopProgramWithoutDisplay, SaysSoAndEndsWithStatusOne) {
     ASSERT_GT(game.pid, 0);
     EXPECT_EQ(apptest::waitChild(game, 20), 1);
     EXPECT_NE(apptest::readFile(game.err).find("no display"), std::string::npos)
+        << apptest::readFile(game.err);
+    fs::remove_all(dir);
+}
+
+TEST(DesktopProgramSecondCopy, SaysTheDataIsInUseAndEndsWithStatusOne) {
+    fs::path dir = fs::temp_directory_path() / ("glimmer-second-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto first = engine::InstanceLock::acquire((dir / "data").string(), nullptr);
+    ASSERT_TRUE(first);
+    apptest::Child game =
+        apptest::spawnChild({GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop-demo", "--data-dir",
+                             (dir / "data").string()},
+                            {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+                            (dir / "game").string());
+    ASSERT_GT(game.pid, 0);
+    EXPECT_EQ(apptest::waitChild(game, 20), 1);
+    EXPECT_NE(apptest::readFile(game.err).find("already running"), std::string::npos)
         << apptest::readFile(game.err);
     fs::remove_all(dir);
 }

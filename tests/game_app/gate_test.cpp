@@ -207,4 +207,25 @@ TEST_F(GateTest, TheSoundSwitchesStoreWhatTheyShow) {
     seconds(0.6f);
 }
 
+TEST_F(GateTest, ClosingTheWindowAsksTheExitQuestionAndASecondCloseQuits) {
+    HomeLayer* home = readyHome();
+    AppDelegate delegate;
+    EXPECT_FALSE(delegate.applicationShouldClose());
+    host().advance(1);
+    MyDialog* question = front<MyDialog>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->message, "Are you sure you want to exit this game?");
+    EXPECT_TRUE(BaseHomeLayer::isAskingToExit());
+    EXPECT_TRUE(delegate.applicationShouldClose());  // closed again while it shows
+    answer(question, MyDialog::noName);
+    EXPECT_FALSE(BaseHomeLayer::isAskingToExit());
+    EXPECT_FALSE(director()->isEnded());
+    EXPECT_EQ(front<HomeLayer>(), home);
+    // After a no, the next close asks again instead of quitting.
+    EXPECT_FALSE(delegate.applicationShouldClose());
+    host().advance(1);
+    answer(front<MyDialog>(), MyDialog::noName);
+    EXPECT_TRUE(bridge().calls.empty());
+}
+
 }  // namespace

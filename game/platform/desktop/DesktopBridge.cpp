@@ -173,6 +173,9 @@ std::optional<float> DesktopBridge::callStaticFloat(const std::string& cls,
     if (cls == kDeviceInfoClass && method == "getDiagonal" && signature == "()F") {
         if (diagonal_) return diagonal_;
         if (auto inches = displayDiagonal()) return inches;
+        // Expected without a window (the headless runner): the caller has its default.
+        engine::log("android(desktop): no screen diagonal here");
+        return std::nullopt;
     }
     logUnanswered(cls, method, signature);
     return std::nullopt;
