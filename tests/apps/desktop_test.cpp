@@ -85,6 +85,19 @@ void pointer(Display* d, Window w, int type, int x, int y) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
+// The window manager's close button.
+void sendClose(Display* d, Window w) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = w;
+    close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &close);
+    XFlush(d);
+}
+
 class DesktopProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -158,18 +171,60 @@ TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
         5, [&] { return near(rgbAt(x_, w, 400, 100), pink) && near(rgbAt(x_, w, 80, 240), sky); }))
         << "block not moved to the mouse: " << apptest::readFile(game.err);
 
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = w;
-    close.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, w, False, NoEventMask, &close);
-    XFlush(x_);
+    sendClose(x_, w);
     EXPECT_EQ(apptest::waitChild(game, 20), 0) << apptest::readFile(game.err);
     EXPECT_TRUE(fs::is_directory(dir_ / "data"));
 }
+
+#ifdef GLIMMER_HAS_GAME
+// The game itself: titled "Glimmerpop"; the close button asks first, a second close while
+// the question shows ends it; in a kiosk the close button does nothing.
+TEST_F(DesktopProgram, TheGameAsksBeforeItClosesAndAKioskCannotBeClosed) {
+    for (bool kiosk : {false, true}) {
+        SCOPED_TRACE(kiosk ? "kiosk" : "window");
+        std::vector<std::string> argv{GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop",
+                                      "--verbose", "--size", "568x320", "--data-dir",
+                                      (dir_ / "game-data").string()};
+        if (kiosk) argv.push_back("--kiosk");
+        apptest::Child game = apptest::spawnChild(
+            argv, {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                   "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+            (dir_ / "glimmerpop").string());
+        ASSERT_GT(game.pid, 0);
+        ASSERT_TRUE(waitFor(60, [&] {
+            return apptest::readFile(game.err).find("first frame shown") != std::string::npos;
+        })) << apptest::readFile(game.err);
+        Window w = 0;
+        ASSERT_TRUE(waitFor(5, [&] {
+            return (w = findWindow(x_, DefaultRootWindow(x_), "Glimmerpop")) != 0;
+        }));
+        // The window carries the game's icon (SDL sets _NET_WM_ICON: width, height, pixels).
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* icon = nullptr;
+        XGetWindowProperty(x_, w, XInternAtom(x_, "_NET_WM_ICON", False), 0, 2, False,
+                           AnyPropertyType, &type, &format, &items, &after, &icon);
+        ASSERT_EQ(items, 2u) << "no window icon";
+        EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 256u);
+        XFree(icon);
+
+        sendClose(x_, w);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(::waitpid(game.pid, nullptr, WNOHANG), 0) << "ended at the first close";
+        if (kiosk) {
+            sendClose(x_, w);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            EXPECT_EQ(::waitpid(game.pid, nullptr, WNOHANG), 0) << "a kiosk ended on a close";
+            ::kill(game.pid, SIGTERM);
+            EXPECT_EQ(apptest::waitChild(game, 20), 0) << apptest::readFile(game.err);
+        } else {
+            sendClose(x_, w);
+            EXPECT_EQ(apptest::waitChild(game, 20), 0) << apptest::readFile(game.err);
+        }
+    }
+}
+#endif
 
 }  // namespace
 
