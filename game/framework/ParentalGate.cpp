@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/audio/audio_engine.h"
 #include "engine/base/random.h"
 #include "engine/director/director.h"
 #include "engine/scene/scene.h"
+#include "game/audio/SoundPlayer.h"
 
 using namespace engine;
 
@@ -60,7 +60,7 @@ ParentalGate* ParentalGate::guard(std::function<void()> onPass) {
         pass();
     };
     scene->addChild(gate);
-    AudioEngine::playEffect(kOpenSound, false, 1.0f, 0.0f, 1.0f);
+    SoundPlayer::getInstance()->playEffect(kOpenSound);
     return gate;
 }
 
@@ -73,7 +73,7 @@ void ParentalGate::clickBtn(Widget* widget) {
             if (++entered < answer.size()) return;
             result = 0;
         } else {
-            AudioEngine::playEffect(kWrongSound, false, 1.0f, 0.0f, 1.0f);
+            SoundPlayer::getInstance()->playEffect(kWrongSound);
             result = 1;
         }
     } else if (name == closeName || name == "shade") {
