@@ -86,17 +86,17 @@ bool allDigits(const std::string& s) {
 int DesktopBridge::cleanTemporaryFiles() {
     namespace fs = std::filesystem;
     int removed = 0;
-    std::error_code ec;
     auto sweep = [&](const fs::path& dir, const std::string& prefix, const std::string& ext) {
+        std::error_code ec, fileError;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             std::string name = it->path().filename().string();
-            if (!it->is_regular_file(ec) || name.size() <= prefix.size() + ext.size()) continue;
+            if (!it->is_regular_file(fileError) || name.size() <= prefix.size() + ext.size())
+                continue;
             std::string middle =
                 name.substr(prefix.size(), name.size() - prefix.size() - ext.size());
             if (name.rfind(prefix, 0) != 0 || !name.ends_with(ext) || !allDigits(middle)) continue;
-            if (fs::remove(it->path(), ec)) ++removed;
+            if (fs::remove(it->path(), fileError)) ++removed;
         }
-        ec.clear();
     };
     // Only the files this bridge and the album make ("<ms>.png", "camera_<ms>.jpg"), so a
     // picture of the user's own that sits there is never touched.
