@@ -63,7 +63,9 @@ public:
             std::string error;
             lock_ = InstanceLock::acquire(options_.files.dataDir, &error);
             if (!lock_) {
-                logError("glimmerpop: not started: %s", error.c_str());
+                InstanceLock::askHolderToRaise(options_.files.dataDir);
+                logError("glimmerpop: not started: %s; its window is asked to come to the front",
+                         error.c_str());
                 return 1;
             }
         }
@@ -107,6 +109,10 @@ public:
                 std::min(kMaxFrameTime, std::chrono::duration<float>(frameStart - last).count());
             last = frameStart;
             host_.frame(dt, !host_.inBackground());
+            if (++raiseCheck_ % 30 == 0 && lock_ && lock_->raiseAsked()) {
+                SDL_RestoreWindow(window_);
+                SDL_RaiseWindow(window_);
+            }
             if (firstFrame) {
                 firstFrame = false;
                 log("glimmerpop: first frame shown, %d x %d pixels", host_.context()->getWidth(),
@@ -256,6 +262,7 @@ private:
     std::string title_;
     FingerIds fingers_;
     std::unique_ptr<InstanceLock> lock_;
+    unsigned raiseCheck_ = 0;  // frames; a second start's ask is looked at twice a second
     bool mouseDown_ = false;
     bool quit_ = false;
 };

@@ -7,7 +7,8 @@
 // key (on release); focus loss or minimising sends the app to the background and regaining
 // focus brings it back. Closing the window asks the delegate (the game may ask the player
 // first); in kiosk mode the window is full screen and closing it does nothing. One program
-// per data directory: a second one on the same directory says so and ends.
+// per data directory: a second one on the same directory says so, asks the first one to
+// bring its window to the front, and ends.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,21 @@ std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::string& dir, std:
         return nullptr;
     }
     return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+}
+
+void InstanceLock::askHolderToRaise(const std::string& dir) {
+    std::string path = (std::filesystem::path(dir) / ".lock").string();
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) return;
+    ssize_t written = ::write(fd, "r", 1);
+    (void)written;  // a lost ask only leaves the window where it is
+    ::close(fd);
+}
+
+bool InstanceLock::raiseAsked() {
+    struct stat st{};
+    if (::fstat(fd_, &st) != 0 || st.st_size == 0) return false;
+    return ::ftruncate(fd_, 0) == 0;
 }
 
 InstanceLock::~InstanceLock() { ::close(fd_); }

@@ -177,8 +177,9 @@ TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
 }
 
 #ifdef GLIMMER_HAS_GAME
-// The game itself: titled "Glimmerpop"; the close button asks first, a second close while
-// the question shows ends it; in a kiosk the close button does nothing.
+// The game itself: titled "Glimmerpop" with its icon; a second copy on its data does not
+// start; the close button asks first, a second close while the question shows ends it; in a
+// kiosk the close button does nothing.
 TEST_F(DesktopProgram, TheGameAsksBeforeItClosesAndAKioskCannotBeClosed) {
     for (bool kiosk : {false, true}) {
         SCOPED_TRACE(kiosk ? "kiosk" : "window");
@@ -208,6 +209,19 @@ TEST_F(DesktopProgram, TheGameAsksBeforeItClosesAndAKioskCannotBeClosed) {
         ASSERT_EQ(items, 2u) << "no window icon";
         EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 256u);
         XFree(icon);
+
+        if (!kiosk) {
+            // A second copy on the same data does not start, and the first one runs on.
+            apptest::Child second = apptest::spawnChild(
+                {argv[0], "--data-dir", (dir_ / "game-data").string()},
+                {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                 "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+                (dir_ / "second").string());
+            EXPECT_EQ(apptest::waitChild(second, 20), 1);
+            EXPECT_NE(apptest::readFile(second.err).find("already running"), std::string::npos);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            EXPECT_EQ(::waitpid(game.pid, nullptr, WNOHANG), 0);
+        }
 
         sendClose(x_, w);
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));

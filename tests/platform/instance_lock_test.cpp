@@ -25,6 +25,11 @@ TEST(InstanceLock, ASecondTakerFailsUntilTheFirstLetsGo) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 7);
+    // A second start asks the holder to show itself; the holder hears it once.
+    EXPECT_FALSE(first->raiseAsked());
+    engine::InstanceLock::askHolderToRaise((dir / "data").string());
+    EXPECT_TRUE(first->raiseAsked());
+    EXPECT_FALSE(first->raiseAsked());
     // Another directory is another game.
     EXPECT_TRUE(engine::InstanceLock::acquire((dir / "other").string(), &error));
     first.reset();
