@@ -12,9 +12,7 @@
 #include "game/framework/AdapterScreen.h"
 #include "game/share/AblumLayer.h"
 #include "game/share/MainThreadCall.h"
-#ifndef __ANDROID__
 #include "game/platform/desktop/DesktopBridge.h"
-#endif
 
 using namespace engine;
 
@@ -49,11 +47,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     FileUtils::getInstance().setSearchPaths({layoutFolder});
     // The queue for the Android side's replies exists from the start, made on this thread.
     MainThreadCall::getInstance()->hook();
-#ifndef __ANDROID__
-    // Share and camera copies are only needed while the program runs.
-    if (int removed = DesktopBridge::cleanTemporaryFiles())
-        engine::log("desktop: removed %d share and camera copies of an earlier run", removed);
-#endif
+    // On the desktop, share and camera copies are only needed while the program runs.
+    if (dynamic_cast<DesktopBridge*>(&AndroidBridge::get()))
+        if (int removed = DesktopBridge::cleanTemporaryFiles())
+            engine::log("desktop: removed %d share and camera copies of an earlier run", removed);
 
     setScreenNameResolver(screenName);
     Scene* scene = Scene::create();
