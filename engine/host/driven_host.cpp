@@ -23,8 +23,7 @@ void DrivenHost::frame(float dt) {
     if (host_.inBackground()) return;
     // A NaN or negative step from the caller would run actions backwards.
     if (!(dt >= 0.0f)) dt = 0.0f;
-    host_.frame(std::min(dt, kMaxStep), true);
-    if (GLContext* context = host_.context()) context->present();
+    host_.frame(std::min(dt, kMaxStep), true);  // the renderer presents the frame it drew
     ++frames_;
 }
 
