@@ -72,6 +72,8 @@ public:
         // Finger events arrive as such; the mouse copies SDL makes of them would be a second touch.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // The name the sound server and the desktop show for the program.
+        if (!options_.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             logError("glimmerpop: no display: %s", SDL_GetError());
             return 1;
