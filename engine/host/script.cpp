@@ -8,8 +8,8 @@ namespace engine {
 namespace {
 
 // Argument letters: n number, d duration or size (not negative), i count (whole, not
-// negative), u seed (whole, not negative), w one word, v visible|hidden|absent, r the rest
-// of the line.
+// negative), u seed (whole, not negative), w one word, v visible|hidden|absent, o on|off,
+// r the rest of the line.
 struct Grammar {
     const char* name;
     ScriptOp op;
@@ -45,6 +45,13 @@ constexpr Grammar kGrammar[] = {
     {"expect-no-outbound", ScriptOp::ExpectNoOutbound, "", "expect-no-outbound"},
     {"screenshot", ScriptOp::Screenshot, "r", "screenshot FILE"},
     {"seed", ScriptOp::Seed, "u", "seed N"},
+    {"expect-colour", ScriptOp::ExpectColour, "wnniiid", "expect-colour NAME DX DY R G B TOLERANCE"},
+    {"expect-node-inside", ScriptOp::ExpectInside, "ww", "expect-node-inside NAME OTHER"},
+    {"expect-input", ScriptOp::ExpectInput, "o", "expect-input on|off"},
+    {"tap-near", ScriptOp::TapNear, "wnn", "tap-near NAME DX DY"},
+    {"glide-near", ScriptOp::GlideNear, "wnnd", "glide-near NAME DX DY S"},
+    {"expect-node-size", ScriptOp::ExpectSize, "wddd", "expect-node-size NAME W H TOLERANCE"},
+    {"expect-node-offset", ScriptOp::ExpectOffset, "wwnnd", "expect-node-offset NAME OTHER DX DY TOLERANCE"},
 };
 
 std::string trim(const std::string& s) {
@@ -89,6 +96,9 @@ std::string parseLine(const std::string& text, ScriptCommand& cmd) {
         } else if (*a == 'v') {
             if (word != "visible" && word != "hidden" && word != "absent")
                 return "\"" + word + "\" is not visible, hidden or absent";
+            cmd.words.push_back(word);
+        } else if (*a == 'o') {
+            if (word != "on" && word != "off") return "\"" + word + "\" is not on or off";
             cmd.words.push_back(word);
         } else {
             double v = 0;

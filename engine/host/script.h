@@ -36,6 +36,13 @@ enum class ScriptOp {
     ExpectNoOutbound,
     Screenshot,
     Seed,
+    ExpectColour,
+    ExpectInside,
+    ExpectInput,
+    ExpectOffset,
+    ExpectSize,
+    GlideNear,
+    TapNear,
 };
 
 struct ScriptCommand {

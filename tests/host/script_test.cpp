@@ -49,6 +49,14 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"expect-no-outbound", ScriptOp::ExpectNoOutbound, {}, {}, ""},
         {"screenshot shots/home 1.png", ScriptOp::Screenshot, {}, {}, "shots/home 1.png"},
         {"seed 42", ScriptOp::Seed, {42}, {}, ""},
+        {"expect-colour popup/box 0 -15 255 225 90 30", ScriptOp::ExpectColour, {0, -15, 255, 225, 90, 30},
+         {"popup/box"}, ""},
+        {"expect-node-inside candy0 box", ScriptOp::ExpectInside, {}, {"candy0", "box"}, ""},
+        {"expect-input off", ScriptOp::ExpectInput, {}, {"off"}, ""},
+        {"expect-node-offset lid box 0 188 2", ScriptOp::ExpectOffset, {0, 188, 2}, {"lid", "box"}, ""},
+        {"expect-node-size candy0/candy 56 50.4 2", ScriptOp::ExpectSize, {56, 50.4, 2}, {"candy0/candy"}, ""},
+        {"glide-near mould0 120 -32 0.5", ScriptOp::GlideNear, {120, -32, 0.5}, {"mould0"}, ""},
+        {"tap-near box -44 61", ScriptOp::TapNear, {-44, 61}, {"box"}, ""},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
@@ -92,6 +100,9 @@ TEST(ScriptParser, BadLineGivesItsNumber) {
         {"expect-sound", "missing argument"},
         {"drag 1 2 3 4", "usage: drag X1 Y1 X2 Y2 S"},
         {"wait nan", "not a number"},
+        {"expect-input maybe", "not on or off"},
+        {"expect-colour box 0 0 255 90 1.5 4", "not a whole number"},
+        {"expect-node-size box 10 -1 2", "must not be negative"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
