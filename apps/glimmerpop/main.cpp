@@ -12,8 +12,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: glimmerpop [--size WxH] [--fullscreen] [--kiosk] [--data-dir DIR] [--content DIR]\n"
-    "                  [--verbose]\n";
+    "usage: glimmerpop [--size WxH] [--fullscreen] [--kiosk] [--mute] [--data-dir DIR]\n"
+    "                  [--content DIR] [--verbose]\n";
 
 // $XDG_DATA_HOME/glimmerpop, else ~/.local/share/glimmerpop.
 std::string defaultDataDir() {
@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
             o.kiosk = true;
         else if (a == "--verbose")
             engine::setVerbose(true);
+        else if (a == "--mute")
+            o.mute = true;
         else if (a == "--data-dir")
             ok = args.value(a, o.files.dataDir);
         else if (a == "--content")

@@ -89,6 +89,7 @@ public:
         // Only the close button should end the program, never SDL on its own.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (auto mixer = SdlMixerBackend::open()) AudioEngine::useBackend(std::move(mixer));
+        if (options_.mute) AudioEngine::setSilent(true);
         if (!host_.launch(delegate_, options_.files)) return 1;
         if (!window_) {
             logError("glimmerpop: no window could be opened");

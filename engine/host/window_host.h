@@ -20,9 +20,10 @@ struct WindowHostOptions {
     HostOptions files;
     int width = 1136, height = 640;  // window size (the drawable may be larger on HiDPI)
     bool fullscreen = false;
-    bool kiosk = false;       // full screen; the window's close button does nothing
-    std::string title;        // window title; "" = the view's name
-    std::string iconFile;     // content name of the window icon (PNG); "" = none
+    bool kiosk = false;     // full screen; the window's close button does nothing
+    bool mute = false;      // starts with all sound off (the game may turn it on again)
+    std::string title;      // window title; "" = the view's name
+    std::string iconFile;   // content name of the window icon (PNG); "" = none
 };
 
 // Runs until the window closes or the game ends the director. 0 on a normal end, 1 when

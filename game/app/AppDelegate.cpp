@@ -1,13 +1,14 @@
 #include "game/app/AppDelegate.h"
 
+#include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/host/screen_name.h"
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/scene.h"
-#include "engine/base/log.h"
 #include "game/app/BaseHomeLayer.h"
 #include "game/app/LoadingLayer.h"
+#include "game/audio/AudioHelp.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/share/AblumLayer.h"
@@ -47,6 +48,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     FileUtils::getInstance().setSearchPaths({layoutFolder});
     // The queue for the Android side's replies exists from the start, made on this thread.
     MainThreadCall::getInstance()->hook();
+    // The sound switches reach the audio engine before the first sound plays.
+    AudioHelp::getInstance();
     // On the desktop, share and camera copies are only needed while the program runs.
     if (dynamic_cast<DesktopBridge*>(&AndroidBridge::get()))
         if (int removed = DesktopBridge::cleanTemporaryFiles())

@@ -3,9 +3,11 @@
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/host/view.h"
+#include "engine/layout/button.h"
 #include "engine/scene/scene.h"
 #include "game/app/AppServices.h"
 #include "game/app/ParentPages.h"
+#include "game/audio/AudioHelp.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/MyDialog.h"
 #include "game/framework/ParentalGate.h"
@@ -24,7 +26,16 @@ void BaseHomeLayer::touchEnd(Widget* widget) {
         ParentalGate::guard([] { showParentPage(PrivacyLayer::create()); });
     } else if (name == "btn_parents") {
         ParentalGate::guard([] { showParentPage(ParentsLayer::create()); });
+    } else if (name == "btn_sound") {
+        AudioHelp* audio = AudioHelp::getInstance();
+        audio->setAllSoundOn(!audio->isAllSoundOn());
+        showSoundState(widget);
     }
+}
+
+void BaseHomeLayer::showSoundState(Widget* button) {
+    if (auto* b = dynamic_cast<Button*>(button))
+        b->loadTextureNormal(AudioHelp::getInstance()->isAllSoundOn() ? soundOnPicture : soundOffPicture);
 }
 
 void BaseHomeLayer::playClick() {

@@ -2,7 +2,8 @@
 // The home screen's behaviour shared by its layouts: the layout buttons "btn_play" (opens
 // the screen named by `nextScreenName` through the class registry), "btn_more", "btn_rate",
 // "btn_privacy" (the privacy statement) and "btn_parents" (the sound switches), all but Play
-// behind the parental gate, and the back key, which asks before the program ends.
+// and "btn_sound" behind the parental gate, "btn_sound" (all sound off or on, its picture
+// showing which), and the back key, which asks before the program ends.
 
 #include <string>
 
@@ -21,6 +22,11 @@ public:
     // there is no scene. Also what closing the window asks.
     static MyDialog* askToExit();
     static bool isAskingToExit();  // that question is showing on the running scene
+
+    // Shows on `button` whether sound is on (layouts call it once they are loaded).
+    static void showSoundState(engine::Widget* button);
+    static constexpr const char* soundOnPicture = "ui/public/btn_sound_on.png";
+    static constexpr const char* soundOffPicture = "ui/public/btn_sound_off.png";
 
     std::string nextScreenName;
     std::string startSound = "sound/start.mp3";

@@ -9,7 +9,6 @@
 #include "engine/layout/text.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/outbound.h"
-#include "engine/platform/user_default.h"
 #include "engine/scene/scene.h"
 #include "game/audio/AudioHelp.h"
 
@@ -22,7 +21,6 @@ using namespace engine;
 namespace {
 
 constexpr int kPageZOrder = 800;  // over the home screen's dialogs, under the gate
-const char* const kVoiceKey = "voice";
 
 template <class T>
 T* made(T* page) {
@@ -107,7 +105,7 @@ void ParentsLayer::refresh() {
     };
     set("check_music", help->isMusicOn());
     set("check_effect", help->isEffectOn());
-    set("check_voice", UserDefault::getInstance().getBoolForKey(kVoiceKey, true));
+    set("check_voice", help->isVoiceOn());
 }
 
 void ParentsLayer::onEnterTransitionDidFinish() {
@@ -125,15 +123,7 @@ void ParentsLayer::onEnterTransitionDidFinish() {
             refresh();
         });
     };
-    listen("check_music", [](bool on) {
-        if (AudioHelp::getInstance()->isMusicOn() != on) AudioHelp::getInstance()->switchSound();
-    });
-    listen("check_effect", [](bool on) {
-        if (AudioHelp::getInstance()->isEffectOn() != on) AudioHelp::getInstance()->switchEffect();
-    });
-    listen("check_voice", [](bool on) {
-        auto& settings = UserDefault::getInstance();
-        settings.setBoolForKey(kVoiceKey, on);
-        settings.flush();
-    });
+    listen("check_music", [](bool on) { AudioHelp::getInstance()->setMusicOn(on); });
+    listen("check_effect", [](bool on) { AudioHelp::getInstance()->setEffectOn(on); });
+    listen("check_voice", [](bool on) { AudioHelp::getInstance()->setVoiceOn(on); });
 }

@@ -4,8 +4,8 @@
 //   PrivacyLayer  the privacy statement of the game ("privacy/privacy.txt" of the content)
 //                 in a scrolling page; with a web address built in (GLIMMER_PRIVACY_URL,
 //                 http or https only) a button opens that page too. Layout "privacyLayer.csb".
-//   ParentsLayer  the sound switches: music, effects and voices, each stored in the
-//                 settings at once. Layout "parentsLayer.csb".
+//   ParentsLayer  the sound switches: music, effects and voices (AudioHelp's switches, each
+//                 stored in the settings at once). Layout "parentsLayer.csb".
 
 #include <string>
 
@@ -31,7 +31,7 @@ public:
     bool init() override;
     void onEnterTransitionDidFinish() override;
 
-    // The switches show the stored state; a tap flips it through the sound manager.
+    // The switches show AudioHelp's state; a tap sets that switch.
     void refresh();
 
 protected:

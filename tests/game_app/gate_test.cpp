@@ -187,7 +187,7 @@ TEST_F(GateTest, TheSoundSwitchesStoreWhatTheyShow) {
     };
     const Switch switches[] = {{"check_music", "music", [help] { return help->isMusicOn(); }},
                                {"check_effect", "effect", [help] { return help->isEffectOn(); }},
-                               {"check_voice", "voice", [&] { return settings.getBoolForKey("voice", true); }}};
+                               {"check_voice", "voice", [help] { return help->isVoiceOn(); }}};
     for (const Switch& sw : switches) {
         SCOPED_TRACE(sw.node);
         auto* box = dynamic_cast<CheckBox*>(page->getNodeByName(sw.node));
