@@ -4,7 +4,9 @@
 // of virtual time however long it took, so a run repeats exactly. Frames are simulated
 // without drawing unless a screenshot asks, every `renderEvery` frames when set, or when the
 // game draws into a render target itself. Input is injected as one finger and the back key.
-// Without EGL the host still runs (one log line); screenshots then fail.
+// Without EGL the host still runs (one log line); screenshots then fail. The run is
+// sandboxed (engine/platform/outbound.h): requests to leave the game are recorded, never
+// carried out.
 
 #include <functional>
 #include <memory>

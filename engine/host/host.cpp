@@ -186,6 +186,7 @@ std::string findContentDir(const std::string& given) {
     std::vector<fs::path> candidates;
     if (!ec) {
         candidates.push_back(exe.parent_path() / "content");
+        candidates.push_back(exe.parent_path().parent_path() / "share" / "glimmerpop");
         candidates.push_back(exe.parent_path().parent_path().parent_path() / "content");
     }
 #ifdef GLIMMER_BUILD_CONTENT_DIR

@@ -41,6 +41,8 @@ constexpr Grammar kGrammar[] = {
     {"expect-file", ScriptOp::ExpectFile, "r", "expect-file NAME"},
     {"expect-sound", ScriptOp::ExpectSound, "r", "expect-sound PATH"},
     {"expect-no-sound", ScriptOp::ExpectNoSound, "r", "expect-no-sound PATH"},
+    {"expect-outbound", ScriptOp::ExpectOutbound, "w", "expect-outbound KIND"},
+    {"expect-no-outbound", ScriptOp::ExpectNoOutbound, "", "expect-no-outbound"},
     {"screenshot", ScriptOp::Screenshot, "r", "screenshot FILE"},
     {"seed", ScriptOp::Seed, "u", "seed N"},
     {"expect-colour", ScriptOp::ExpectColour, "wnniiid", "expect-colour NAME DX DY R G B TOLERANCE"},

@@ -32,6 +32,8 @@ enum class ScriptOp {
     ExpectFile,
     ExpectSound,
     ExpectNoSound,
+    ExpectOutbound,
+    ExpectNoOutbound,
     Screenshot,
     Seed,
     ExpectColour,

@@ -12,6 +12,7 @@
 #include "engine/host/headless_host.h"
 #include "engine/host/screen_name.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/outbound.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -160,6 +161,18 @@ std::string ScriptRunner::expectSound(const std::string& path, bool wanted) cons
     return "";
 }
 
+std::string ScriptRunner::expectOutbound(const std::string& kind) const {
+    const auto& all = outbound::recorded();
+    std::string seen;
+    for (size_t i = outboundStart_; i < all.size(); ++i) {
+        if (!kind.empty() && all[i].kind == kind) return "";
+        seen += (seen.empty() ? "" : ", ") + all[i].kind + " " + all[i].target;
+    }
+    if (kind.empty()) return seen.empty() ? "" : "the game asked to leave: " + seen;
+    return "no request to leave the game of kind " + quoted(kind) +
+           (seen.empty() ? std::string() : " (seen: " + seen + ")");
+}
+
 std::string ScriptRunner::step(const ScriptCommand& c) {
     const auto& n = c.numbers;
     auto f = [&](size_t i) { return float(n[i]); };
@@ -261,6 +274,10 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             return expectSound(c.rest, true);
         case ScriptOp::ExpectNoSound:
             return expectSound(c.rest, false);
+        case ScriptOp::ExpectOutbound:
+            return expectOutbound(c.words[0]);
+        case ScriptOp::ExpectNoOutbound:
+            return expectOutbound("");
         case ScriptOp::Screenshot: {
             std::filesystem::path p =
                 std::filesystem::path(c.rest).is_absolute() || screenshotDir_.empty()
@@ -358,6 +375,7 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
 
 RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     soundStart_ = host_.audio().records().size();
+    outboundStart_ = outbound::recorded().size();
     for (const auto& c : commands) {
         std::string problem = step(c);
         if (!problem.empty()) {
@@ -383,6 +401,7 @@ std::string MonkeyReport::summary() const {
             << " after it ended";
     if (ended) out << "; the program ended itself";
     if (stuck) out << "; touch input stayed off too long";
+    if (outbound > 0) out << "; it left the game " << outbound << (outbound == 1 ? " time" : " times");
     return out.str();
 }
 
@@ -395,6 +414,7 @@ void MonkeyReport::add(const MonkeyReport& later) {
     waits += later.waits;
     backgrounds += later.backgrounds;
     seconds += later.seconds;
+    outbound += later.outbound;
     screens.insert(later.screens.begin(), later.screens.end());
     ended = later.ended;
     stuck = later.stuck;
@@ -422,6 +442,7 @@ MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxO
     };
     Director* director = Director::getInstance();
     double start = host.time();
+    size_t outboundBefore = outbound::recorded().size();
     double offSince = -1;
     bool stuck = false;
     host.setFrameObserver([&] {
@@ -473,6 +494,7 @@ MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxO
     report.stuck = stuck;
     report.ended = director->isEnded();
     report.seconds = host.time() - start;
+    report.outbound = int(outbound::recorded().size() - outboundBefore);
     return report;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/scene/scene.h"
 #include "game/framework/ActionHelper.h"
 #include "game/framework/MyDialog.h"
+#include "game/framework/ParentalGate.h"
 #include "game/framework/SaveProblem.h"
 #include "game/framework/StudioLayer.h"
 #include "game/platform/android/AndroidBridge.h"
@@ -108,7 +109,13 @@ void AblumLayer::touchEnd(Widget* widget) {
         manager->requestRuntimePermissions(code, RuntimePermissionManager::kStorageMask);
     };
     if (name == "btn_ablum") ask(RuntimePermissionManager::kAlbumRequest);
-    else if (name == "btn_share") ask(RuntimePermissionManager::kShareRequest);
+    else if (name == "btn_share") {
+        // Sharing hands the picture to a mail or share program outside the game.
+        std::weak_ptr<bool> alive = alive_;
+        ParentalGate::guard([ask, alive] {
+            if (alive.lock()) ask(RuntimePermissionManager::kShareRequest);
+        });
+    }
     else if (name == "btn_close") close();
 }
 
@@ -168,7 +175,8 @@ void AblumLayer::saveImage() {
         std::tm local{};
         localtime_r(&t, &local);
         char name[64];
-        std::snprintf(name, sizeof name, "%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+        // No ':' in the name: memory cards (FAT) and shared folders refuse it.
+        std::snprintf(name, sizeof name, "%d-%02d-%02d %02d.%02d.%02d", local.tm_year + 1900,
                       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         path = album + "/" + name + ".jpg";
         if (!picture_.saveToFile(path, true)) {

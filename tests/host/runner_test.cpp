@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/action/actions.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/host/script_runner.h"
+#include "engine/platform/outbound.h"
 #include "engine/render/image.h"
 #include "engine/scene/scene.h"
 #include "host_fixture.h"
@@ -151,6 +153,28 @@ TEST_F(DemoHostTest, SoundsCountOnlySinceTheScriptBegan) {
     std::filesystem::remove(dir_ / "content" / "bounce.mp3");
     RunResult r = play(*host_, "drag-node block 500 300 0.1\nexpect-sound bounce.mp3\n");
     EXPECT_NE(r.message.find("asked for but could not be played"), std::string::npos) << r.message;
+}
+
+TEST_F(DemoHostTest, OutboundRequestsCountOnlySinceTheScriptBeganAndOpenNothing) {
+    EXPECT_TRUE(outbound::isSandboxed());  // every headless host is
+    EXPECT_FALSE(outbound::request("rating", "before"));
+    EXPECT_EQ(play(*host_, "expect-no-outbound\n").status, 0);
+    // The game asks to leave a tenth of a second into the script.
+    activeScene()->runAction(Sequence::create(
+        DelayTime::create(0.1f),
+        CallFunc::create([] { outbound::request("web", "https://example.org/privacy"); })));
+    RunResult r = play(*host_, "expect-no-outbound\nwait 0.2\nexpect-outbound web\nexpect-outbound share\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.message.find("t.script:4: expect-outbound share: no request to leave the game of "
+                             "kind \"share\" (seen: web https://example.org/privacy)"),
+              std::string::npos)
+        << r.message;
+    r = play(*host_, "wait 0.3\nexpect-no-outbound\n");
+    EXPECT_EQ(r.status, 0) << r.message;
+    activeScene()->runAction(CallFunc::create([] { outbound::request("share", "/p/1.png"); }));
+    r = play(*host_, "wait 0.1\nexpect-no-outbound\n");
+    EXPECT_NE(r.message.find("the game asked to leave: share /p/1.png"), std::string::npos)
+        << r.message;
 }
 
 TEST_F(DemoHostTest, ExpectFileLooksInTheWritableDirectory) {

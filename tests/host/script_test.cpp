@@ -47,6 +47,8 @@ TEST(ScriptParser, ParsesEveryCommand) {
          {},
          "sound/General/all button_sound.mp3"},
         {"expect-no-sound  Kids Fun.mp3  ", ScriptOp::ExpectNoSound, {}, {}, "Kids Fun.mp3"},
+        {"expect-outbound more-games", ScriptOp::ExpectOutbound, {}, {"more-games"}, ""},
+        {"expect-no-outbound", ScriptOp::ExpectNoOutbound, {}, {}, ""},
         {"screenshot shots/home 1.png", ScriptOp::Screenshot, {}, {}, "shots/home 1.png"},
         {"seed 42", ScriptOp::Seed, {42}, {}, ""},
         {"expect-colour popup/box 0 -15 255 225 90 30", ScriptOp::ExpectColour, {0, -15, 255, 225, 90, 30},
