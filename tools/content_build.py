@@ -4,7 +4,8 @@
 usage: content_build.py JOB.json
 
 Job kinds: picture (SVG, optionally a template filled with parameters, rendered by
-rsvg-convert; .jpg goes through netpbm), sheet (frames packed into one texture plus a plist),
+rsvg-convert at the job's density; .jpg goes through netpbm, .png through pngquant when a
+palette keeps its quality), sheet (frames trimmed and packed into one texture plus a plist),
 sound (a voice line spoken by Festival, sox effect layers or a sox-synthesised melody, encoded by lame),
 layout (JSON checked, then copied) and copy (plists checked, then copied).
 Outputs are written to a temporary name and renamed, so a failed step never leaves a file
@@ -24,6 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import content_common as cc  # noqa: E402
 
 RATE = 44100
+# pngquant's quality floor (0-100) for a palette PNG; below it the picture stays truecolour.
+PALETTE_MIN_QUALITY = 90
 
 
 def run(cmd, stdin=None):
@@ -50,9 +53,25 @@ def render_png(svg, out_png, scale=1.0, background=None):
     run(cmd, stdin=svg.encode("utf-8"))
 
 
+def palette_png(png, tmp):
+    """Replaces `png` by a palette PNG when pngquant keeps it close to the original: flat art
+    shrinks to a third, while a picture whose gradients would band stays truecolour."""
+    small = os.path.join(tmp, "palette.png")
+    # Speed 8 costs a fifth of the default's time for files a little larger: with three
+    # sets to quantise, that keeps the content build short on a two-core machine.
+    proc = subprocess.run(["pngquant", "--quality=%d-100" % PALETTE_MIN_QUALITY, "--speed=8",
+                           "--strip", "--skip-if-larger", "--output", small, "--", png],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    # 98: no smaller; 99: below the quality floor. Both keep the truecolour file.
+    if proc.returncode == 0 and os.path.isfile(small):
+        os.replace(small, png)
+    elif proc.returncode not in (98, 99):
+        raise RuntimeError("pngquant failed: %s" % proc.stderr.decode("utf-8", "replace").strip())
+
+
 def build_picture(job, tmp):
     params = job["params"]
-    scale = float((params or {}).get("scale", 1.0))
+    scale = float((params or {}).get("scale", 1.0)) * job.get("density", 1)
     svg = svg_text(job["source"], params)
     out = job["out"]
     if out.lower().endswith(".jpg"):
@@ -64,6 +83,7 @@ def build_picture(job, tmp):
             f.write(jpg)
     else:
         render_png(svg, tmp_out(out), scale)
+        palette_png(tmp_out(out), tmp)
 
 
 def pack_shelves(sizes, padding, max_width):
@@ -83,36 +103,62 @@ def pack_shelves(sizes, padding, max_width):
     return pos, (width, y + row_h)
 
 
+def opaque_box(png, tmp):
+    """(left, top, width, height) of the pixels of `png` that are not fully transparent; the
+    whole picture when none is."""
+    alpha = os.path.join(tmp, "alpha.pgm")
+    with open(alpha, "wb") as f:
+        f.write(run(["pngtopnm", "-alpha", png]))
+    w, h = cc.png_size(png)
+    proc = subprocess.run(["pnmcrop", "-black", "-reportfull", alpha],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    fields = proc.stdout.split()
+    if proc.returncode != 0 or len(fields) < 6:
+        return 0, 0, w, h      # all transparent (or nothing to cut): keep the frame whole
+    left, _right, top, _bottom, cw, ch = (int(v) for v in fields[:6])
+    return -left, -top, cw, ch
+
+
 def build_sheet(job, tmp):
+    """Frames trimmed of their transparent border and packed; the plist keeps each frame's
+    offset and untrimmed size, so a sprite shows it exactly where the whole frame would be."""
     frames = job["frames"]
-    pngs, sizes = [], []
+    pngs, boxes, full = [], [], []
     for i, fr in enumerate(frames):
         png = os.path.join(tmp, "f%d.png" % i)
-        render_png(svg_text(fr["source"], fr["params"]), png, float(fr["params"].get("scale", 1.0)))
+        render_png(svg_text(fr["source"], fr["params"]), png,
+                   float(fr["params"].get("scale", 1.0)) * job.get("density", 1))
         pngs.append(png)
-        sizes.append(cc.png_size(png))
+        full.append(cc.png_size(png))
+        boxes.append(opaque_box(png, tmp) if job.get("trim", True) else (0, 0) + full[-1])
+    sizes = [(w, h) for _l, _t, w, h in boxes]
     pos, (W, H) = pack_shelves(sizes, job["padding"], job["max_width"])
     if H > job.get("max_height", 2048):
         # phones are only sure to take textures up to 2048 on a side
         raise ValueError("the sheet would be %dx%d; split it or make its frames smaller" % (W, H))
     parts = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">' % (W, H)]
-    for png, (x, y), (w, h) in zip(pngs, pos, sizes):
+    for png, (x, y), (left, top, w, h), (fw, fh) in zip(pngs, pos, boxes, full):
         with open(png, "rb") as f:
             data = base64.b64encode(f.read()).decode("ascii")
-        parts.append('<image x="%d" y="%d" width="%d" height="%d" href="data:image/png;base64,%s"/>'
-                     % (x, y, w, h, data))
+        # a viewport onto the opaque part of the whole frame
+        parts.append('<svg x="%d" y="%d" width="%d" height="%d" viewBox="%d %d %d %d">'
+                     '<image width="%d" height="%d" href="data:image/png;base64,%s"/></svg>'
+                     % (x, y, w, h, left, top, w, h, fw, fh, data))
     parts.append("</svg>")
     texture_out = job["texture_out"]
     os.makedirs(os.path.dirname(texture_out), exist_ok=True)
     render_png("".join(parts), tmp_out(texture_out))
+    palette_png(tmp_out(texture_out), tmp)
     frame_dict = {}
-    for fr, (x, y), (w, h) in zip(frames, pos, sizes):
+    for fr, (x, y), (left, top, w, h), (fw, fh) in zip(frames, pos, boxes, full):
+        # centre of the trimmed part from the centre of the whole frame, y up
+        ox, oy = left + w / 2.0 - fw / 2.0, -(top + h / 2.0 - fh / 2.0)
         frame_dict[fr["frame"]] = {
             "frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h),
-            "offset": "{0,0}",
+            "offset": "{%g,%g}" % (ox, oy),
             "rotated": False,
-            "sourceColorRect": "{{0,0},{%d,%d}}" % (w, h),
-            "sourceSize": "{%d,%d}" % (w, h),
+            "sourceColorRect": "{{%d,%d},{%d,%d}}" % (left, top, w, h),
+            "sourceSize": "{%d,%d}" % (fw, fh),
         }
     doc = {"frames": frame_dict,
            "metadata": {"format": 2, "size": "{%d,%d}" % (W, H),

@@ -7,6 +7,11 @@ Source tree (content/):
   sounds/**/*.json           sound recipes (voices, effects, music loops)
   layouts/**/NAME.csb        layouts, copied into the layout folder
   anything else              copied verbatim to the same relative path (plists, fonts, ...)
+
+Every picture and sheet is built once per density: the 1x set at its own name, the 2x and 3x
+sets from the same source under "2x/" and "3x/" (twice and three times the pixels, the same
+size in points). A picture that already sets its own "scale" (a large twin drawn for big
+frames) is built once.
 """
 
 import json
@@ -15,6 +20,7 @@ import re
 import struct
 
 LAYOUT_FOLDER = "studio"
+DENSITIES = (1, 2, 3)
 IMAGE_EXTS = (".png", ".jpg")
 PLACEHOLDER = re.compile(r"\{\{\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\}")
 SKIPPED_FILES = {"README.md", ".gitkeep"}
@@ -47,6 +53,11 @@ def picture_name_for_svg(rel_svg):
     if stem.lower().endswith(IMAGE_EXTS):
         return stem
     return stem + ".png"
+
+
+def density_name(name, density):
+    """'map/bg.jpg' at density 2 -> '2x/map/bg.jpg'; the 1x set keeps the name itself."""
+    return name if density == 1 else "%dx/%s" % (density, name)
 
 
 def fill_template(text, params, where):

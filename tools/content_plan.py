@@ -63,7 +63,7 @@ def scan_art(plan, art_dir):
                 continue
             elif f.endswith(".svg"):
                 name = cc.picture_name_for_svg(rel)
-                plan.add(name, {"kind": "picture", "source": path, "params": None}, [path], plan.src(path))
+                add_picture(plan, name, path, None, plan.src(path))
             else:
                 plan.errors.append("%s: art/ holds SVG sources and family files only" % plan.src(path))
 
@@ -84,11 +84,20 @@ def scan_family(plan, family_path):
         plan.errors.append("%s: template '%s' not found" % (origin, fam.get("template", "")))
         return
     for name, params in outputs:
-        plan.add(name, {"kind": "picture", "source": template, "params": params}, [template], origin)
+        add_picture(plan, name, template, params, origin)
+
+
+def add_picture(plan, name, source, params, origin):
+    """One job per density; a picture drawn at its own scale (a large twin) only once."""
+    own_scale = float((params or {}).get("scale", 1.0)) != 1.0
+    for density in (1,) if own_scale else cc.DENSITIES:
+        plan.add(cc.density_name(name, density),
+                 {"kind": "picture", "source": source, "params": params, "density": density},
+                 [source], origin)
 
 
 def scan_sheet(plan, fam, outputs, base, origin):
-    """A sprite sheet: every entry is a frame; one texture and one plist come out."""
+    """A sprite sheet: every entry is a frame; one texture and one plist come out per density."""
     sheet = fam["sheet"]
     frames = []
     sources = set()
@@ -99,17 +108,24 @@ def scan_sheet(plan, fam, outputs, base, origin):
             return
         sources.add(template)
         frames.append({"frame": name, "source": template, "params": params})
-    job = {"kind": "sheet", "frames": frames, "texture": sheet["texture"],
-           "texture_out": os.path.join(plan.out_dir, sheet["texture"]),
-           "padding": sheet.get("padding", 2), "max_width": sheet.get("max_width", 2048),
-           "max_height": sheet.get("max_height", 2048)}
     if sheet["texture"] in plan.jobs:
         plan.errors.append("%s: '%s' is already made by %s" % (origin, sheet["texture"], plan.jobs[sheet["texture"]][2]))
         return
-    plan.add(sheet["plist"], job, sorted(sources), origin)
-    # The texture is a by-product of the same command; it is registered so the audit and the
-    # stale-file sweep know it.
-    plan.byproducts.setdefault(sheet["plist"], []).append(sheet["texture"])
+    # A sheet may leave out the sets it would be too large for (a 3x screen then shows its 2x
+    # frames).
+    for density in sheet.get("densities", cc.DENSITIES):
+        texture = cc.density_name(sheet["texture"], density)
+        plist = cc.density_name(sheet["plist"], density)
+        # Padding and limits grow with the set, so every set packs its frames alike.
+        job = {"kind": "sheet", "frames": frames, "texture": texture, "density": density,
+               "texture_out": os.path.join(plan.out_dir, texture),
+               "padding": sheet.get("padding", 2) * density,
+               "max_width": sheet.get("max_width", 2048) * density,
+               "max_height": sheet.get("max_height", 2048) * density}
+        plan.add(plist, job, sorted(sources), origin)
+        # The texture is a by-product of the same command; it is registered so the audit and
+        # the stale-file sweep know it.
+        plan.byproducts.setdefault(plist, []).append(texture)
 
 
 def scan_sounds(plan, sounds_dir):

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/args.h"
+#include "common/memory.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/director/director.h"
@@ -18,6 +19,8 @@
 #include "engine/host/headless_host.h"
 #include "engine/host/script.h"
 #include "engine/host/script_runner.h"
+#include "engine/platform/file_utils.h"
+#include "engine/render/texture2d.h"
 
 namespace {
 
@@ -26,13 +29,14 @@ const char* kUsage =
     "FILE]\n"
     "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] "
     "[--content DIR]\n"
-    "                      [--verbose]\n";
+    "                      [--density N] [--verbose]\n";
 
 struct Options {
     int width = 1136, height = 640;
     std::string dataDir, script, screenshotDir, content;
     bool keepData = false, stats = false, verbose = false;
     unsigned long long seed = 1, monkey = 0, renderEvery = 0;
+    unsigned long long density = 0;  // 0: the set the frame asks for
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -62,6 +66,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!args.value(a, o.screenshotDir)) return false;
         } else if (a == "--content") {
             if (!args.value(a, o.content)) return false;
+        } else if (a == "--density") {
+            if (!args.value(a, v) || !apps::parseCount(v, o.density) || o.density == 0) return false;
         } else {
             std::fprintf(stderr, "glimmerpop-run: unknown option %s\n", a.c_str());
             return false;
@@ -79,6 +85,19 @@ struct TempDir {
         if (!path.empty() && !keep) std::filesystem::remove_all(path, ec);
     }
 };
+
+// Which picture set the run used and what its textures hold, for --stats.
+void printPictureStats() {
+    const auto& cache = engine::TextureCache::getInstance();
+    const float density = engine::Director::getInstance()->getContentScaleFactor();
+    const auto& folders = engine::FileUtils::getInstance().getResolutionFolders();
+    std::printf("stats: pictures      %gx set (%s)\n", density,
+                folders.empty() ? "the content root" : (folders.front().folder + " first").c_str());
+    std::printf("stats: textures      %zu cached %.1f MB, %.1f MB in use, %.1f MB at most\n",
+                cache.getTextureCount(), cache.getMemoryBytes() / 1048576.0,
+                engine::Texture2D::getTotalMemoryBytes() / 1048576.0,
+                engine::Texture2D::getPeakMemoryBytes() / 1048576.0);
+}
 
 int run(const Options& o) {
     std::vector<engine::ScriptCommand> commands;
@@ -119,6 +138,7 @@ int run(const Options& o) {
     ho.renderEvery = int(o.renderEvery);
     ho.files.contentDir = engine::findContentDir(o.content);
     ho.files.dataDir = dataDir;
+    ho.files.density = float(o.density);
     if (ho.files.contentDir.empty())
         std::fprintf(stderr, "glimmerpop-run: no content folder found; use --content DIR\n");
     std::unique_ptr<engine::ApplicationDelegate> delegate;  // outlives its host
@@ -155,7 +175,10 @@ int run(const Options& o) {
         if (report.stuck || report.outbound > 0) status = 1;
     }
     if (o.script.empty() && o.monkey == 0) host->advance(60);  // a start-up check: one second
-    if (o.stats) std::printf("%s", host->host().stats().summary().c_str());
+    if (o.stats) {
+        std::printf("%s", host->host().stats().summary().c_str());
+        printPictureStats();
+    }
     std::fflush(stdout);
     return status;
 }
@@ -163,6 +186,7 @@ int run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    apps::returnLargeBuffersEarly();
     Options o;
     if (!parse(argc, argv, o)) {
         std::fputs(kUsage, stderr);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/args.h"
+#include "common/memory.h"
 #include "engine/base/log.h"
 #include "engine/host/application_delegate.h"
 #include "engine/host/window_host.h"
@@ -26,6 +27,7 @@ std::string defaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    apps::returnLargeBuffersEarly();
     engine::WindowHostOptions o;
     std::string content;
     apps::ArgReader args(argc, argv);

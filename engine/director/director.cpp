@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/action/action_manager.h"
 #include "engine/base/autorelease_pool.h"
@@ -9,6 +10,7 @@
 #include "engine/director/scheduler.h"
 #include "engine/director/transition.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/platform/file_utils.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -167,13 +169,15 @@ void Director::mainLoop(float dt) {
     if (!animating_) return;
     deltaTime_ = dt;
     if (!paused_) scheduler_->update(dt);
-    if (nextScene_) setNextScene();
+    const bool changing = bool(nextScene_);
+    if (changing) setNextScene();
     if (drawRequested_) {
         drawRequested_ = false;
         drawScene();
     }
     ++totalFrames_;
     AutoreleasePool::instance().drain();
+    if (changing && sceneChangedHook_) sceneChangedHook_();
 }
 
 void Director::pause() {
@@ -240,6 +244,42 @@ void Director::updateGeometry() {
         visibleSize_ = design;
         visibleOrigin_ = Vec2::ZERO;
     }
+    if (!densities_.empty()) setContentScaleFactor(pickContentScaleFactor(std::max(sx, sy), densities_));
+}
+
+void Director::setContentDensities(std::vector<float> densities) {
+    std::erase_if(densities, [](float d) { return !(d > 0); });
+    std::sort(densities.begin(), densities.end());
+    densities_ = std::move(densities);
+    updateGeometry();
+}
+
+void Director::setContentScaleFactor(float factor) {
+    if (!(factor > 0)) return;
+    if (factor != contentScale_)
+        log("density: content scale factor %g (pixels per point of the frame %g)", factor, scaleX_);
+    contentScale_ = factor;
+    std::vector<FileUtils::ResolutionFolder> folders;
+    for (auto it = densities_.rbegin(); it != densities_.rend(); ++it)
+        if (*it > 1 && *it <= factor) folders.push_back({densityFolder(*it), *it});
+    FileUtils::getInstance().setResolutionFolders(folders);
+}
+
+float Director::pickContentScaleFactor(float pixelsPerPoint, const std::vector<float>& densities) {
+    float best = 1;
+    bool any = false;
+    for (float d : densities) {
+        if (!(d > 0)) continue;
+        if (!any || std::abs(d - pixelsPerPoint) <= std::abs(best - pixelsPerPoint)) best = d;
+        any = true;
+    }
+    return best;
+}
+
+std::string Director::densityFolder(float density) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%gx/", density);
+    return name;
 }
 
 Vec2 Director::convertFrameToWorld(Vec2 p) const {

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/math_types.h"
@@ -88,9 +89,28 @@ public:
     // A point in frame pixels (origin top-left, as windows report) to world points.
     Vec2 convertFrameToWorld(Vec2 framePixel) const;
 
+    // --- density -------------------------------------------------------------------------
+    // The picture sets the content has, in pixels per point (say {1, 2, 3}). With sets given,
+    // every change of frame size or design resolution picks the set for the frame and points
+    // the file utilities at its density folders ("2x/"); pictures loaded from then on come
+    // from that set, while sizes, positions and touches stay in points. Without sets (the
+    // default) the factor stays as set.
+    void setContentDensities(std::vector<float> densities);
+    const std::vector<float>& getContentDensities() const { return densities_; }
+    // Pixels per point of new render targets and of pictures from outside the content
+    // (default 1); also selects the density folders of the sets up to it.
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const { return contentScale_; }
+    // The set nearest to `pixelsPerPoint`, a tie going to the sharper one; 1 with no sets.
+    static float pickContentScaleFactor(float pixelsPerPoint, const std::vector<float>& densities);
+    static std::string densityFolder(float density);  // "2x/"; "1x/" is never used as a folder
+
     // --- drawing -------------------------------------------------------------------------
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }  // not owned
     Renderer* getRenderer() const { return renderer_; }
+    // Runs after every frame that changed the running scene, once the old scene is released
+    // (the host lets the texture cache drop the pictures nobody shows any more).
+    void setSceneChangedHook(std::function<void()> hook) { sceneChangedHook_ = std::move(hook); }
     // Draws the running scene (visit with the renderer between its frame calls).
     void setDrawHook(std::function<void(Scene*)> hook) { drawHook_ = std::move(hook); }
     void requestDraw() { drawRequested_ = true; }  // for the next mainLoop only
@@ -133,9 +153,12 @@ private:
     Vec2 visibleOrigin_;
     float scaleX_ = 1, scaleY_ = 1;
     Rect viewport_{0, 0, 960, 640};
+    std::vector<float> densities_;
+    float contentScale_ = 1;
 
     Renderer* renderer_ = nullptr;
     std::function<void(Scene*)> drawHook_;
+    std::function<void()> sceneChangedHook_;
     bool drawRequested_ = false;
 };
 

@@ -31,6 +31,16 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
+std::vector<float> contentDensities(const std::string& contentDir, float forced) {
+    if (forced > 0) return {forced};
+    std::vector<float> sets{1};
+    std::error_code ec;
+    for (float d : {2.0f, 3.0f})
+        if (std::filesystem::is_directory(contentDir + "/" + Director::densityFolder(d), ec))
+            sets.push_back(d);
+    return sets;
+}
+
 Host::Host(ContextMaker maker) : maker_(std::move(maker)) {
     // Fades through a colour draw that colour with a real colour layer.
     TransitionFade::setOverlayFactory([](const Color4B& colour, const Size& size) -> Node* {
@@ -41,6 +51,7 @@ Host::Host(ContextMaker maker) : maker_(std::move(maker)) {
 Host::~Host() {
     Director* director = Director::getInstance();
     director->setDrawHook(nullptr);
+    director->setSceneChangedHook(nullptr);
     director->setRenderer(nullptr);
     director->purge();
     AudioEngine::end();
@@ -52,10 +63,19 @@ Host::~Host() {
 bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
     delegate_ = &delegate;
     FileUtils& files = FileUtils::getInstance();
+    Director* director = Director::getInstance();
     if (!options.contentDir.empty()) {
         files.setContentRoot(options.contentDir);
         files.setSearchPaths({"studio/"});
+        director->setContentDensities(contentDensities(options.contentDir, options.density));
     }
+    director->setSceneChangedHook([] {
+        size_t before = Texture2D::getTotalMemoryBytes();
+        TextureCache::getInstance().removeUnusedTextures();
+        log("textures: %.1f MB in use after the change of scene (%.1f MB let go)",
+            Texture2D::getTotalMemoryBytes() / 1048576.0,
+            (before - Texture2D::getTotalMemoryBytes()) / 1048576.0);
+    });
     if (!options.dataDir.empty()) {
         files.setWritablePath(options.dataDir);
         UserDefault::getInstance().reload();  // the settings of this data directory
@@ -72,7 +92,6 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
             a.red, a.green, a.blue, a.alpha, a.depth, a.stencil);
     View::setFactory([this](const std::string& name) { return makeView(name); });
 
-    Director* director = Director::getInstance();
     director->setDrawHook([this](Scene*) { draw(); });
     if (!delegate.applicationDidFinishLaunching()) {
         logError("host: the application did not start");

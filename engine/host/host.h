@@ -5,11 +5,14 @@
 // request and collects frame figures. One host at a time; main thread only.
 //
 // Files: the content root is `contentDir` and the one search path is its layout folder
-// "studio/" (the delegate may set its own); the writable directory is `dataDir`.
+// "studio/" (the delegate may set its own); the writable directory is `dataDir`. The density
+// folders found in the content become the director's picture sets; after each change of
+// scene the texture cache lets go of every picture no node holds any more.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/math_types.h"
 #include "engine/host/application_delegate.h"
@@ -24,6 +27,9 @@ struct HostOptions {
     std::string contentDir;               // "" = leave FileUtils' content root alone
     std::string dataDir;                  // "" = leave the writable directory alone
     std::string viewName = "glimmerpop";  // when the delegate makes no view itself
+    // Picture set: 0 picks the one nearest the frame's pixels per point among the content's
+    // density folders ("2x/", "3x/"); N always uses the Nx set (comparing sets on one frame).
+    float density = 0;
 };
 
 class Host {
@@ -75,6 +81,10 @@ private:
     bool background_ = false;
     bool statsPerScreen_ = false;
 };
+
+// The picture sets of a content folder: 1 and each density folder it has ("2x/", "3x/"), or
+// only `forced` when that is above 0.
+std::vector<float> contentDensities(const std::string& contentDir, float forced = 0);
 
 // The content folder to use: `given` when not empty, else the first of "content" beside the
 // program, "share/glimmerpop" beside its folder (an installed game), the build tree's content

@@ -20,7 +20,7 @@ SpriteFrame* loadPictureFrame(const PictureRef& picture) {
     // The texture cache logs a missing or bad file once.
     Texture2D* t = TextureCache::getInstance().addImage(picture.name);
     if (!t) return nullptr;
-    return SpriteFrame::createWithTexture(t, Rect(0, 0, float(t->getPixelsWide()), float(t->getPixelsHigh())));
+    return SpriteFrame::createWithTexture(t, Rect(Vec2::ZERO, t->getContentSize()));
 }
 
 SpriteFrame* loadPictureFrame(const std::string& frameNameOrFile) {

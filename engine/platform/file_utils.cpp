@@ -87,6 +87,28 @@ void FileUtils::setContentRoot(const std::string& root) {
     contentRoot_ = withSlash(root);
 }
 
+void FileUtils::setResolutionFolders(const std::vector<ResolutionFolder>& folders) {
+    folders_.clear();
+    for (const auto& f : folders)
+        if (!f.folder.empty() && f.density > 0) folders_.push_back({withSlash(f.folder), f.density});
+}
+
+float FileUtils::getDensityOfPath(const std::string& fullPath) const {
+    // An empty content root (the packaged assets) holds every relative name.
+    auto under = [this, &fullPath](const std::string& dir) {
+        return dir.empty() ? !isAbsolutePath(fullPath) : fullPath.compare(0, dir.size(), dir) == 0;
+    };
+    std::vector<std::string> places;
+    for (const auto& sp : searchPaths_) places.push_back(isAbsolutePath(sp) ? sp : contentRoot_ + sp);
+    places.push_back(contentRoot_);
+    for (const auto& place : places)
+        for (const auto& f : folders_)
+            if (under(place + f.folder)) return f.density;
+    for (const auto& place : places)
+        if (under(place)) return 1;
+    return 0;
+}
+
 bool FileUtils::isContentName(const std::string& name) {
     if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
     int depth = 0;
@@ -130,12 +152,18 @@ std::string FileUtils::resolve(const std::string& name, bool directory) const {
         logWarn("FileUtils: \"%s\" climbs out of the content folder; not read", name.c_str());
         return "";
     }
+    // Directories are the 1x set's: it holds every file, a density folder only the pictures.
+    auto inPlace = [&](const std::string& place, std::string* found) {
+        for (const auto& f : folders_)
+            if (!directory && exists(place + f.folder + name)) return *found = place + f.folder + name, true;
+        if (exists(place + name)) return *found = place + name, true;
+        return false;
+    };
+    std::string found;
     // Relative search paths hang below the content root, so one root moves the whole pack.
-    for (const auto& sp : searchPaths_) {
-        std::string candidate = (isAbsolutePath(sp) ? sp : contentRoot_ + sp) + name;
-        if (exists(candidate)) return candidate;
-    }
-    if (!contentRoot_.empty() && exists(contentRoot_ + name)) return contentRoot_ + name;
+    for (const auto& sp : searchPaths_)
+        if (inPlace(isAbsolutePath(sp) ? sp : contentRoot_ + sp, &found)) return found;
+    if (!contentRoot_.empty() && inPlace(contentRoot_, &found)) return found;
     return name;
 }
 

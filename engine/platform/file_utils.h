@@ -29,8 +29,22 @@ public:
     // Android assets); null goes back to the disk. Absolute names always use the disk.
     void setContentSource(std::shared_ptr<const ContentSource> source);
 
+    // Density folders ("2x/" holding the 2x set of the pictures), tried in order for a file
+    // inside every search path and the content root before the place itself, which holds the
+    // 1x set (and every directory). Empty (the default): only the 1x set.
+    struct ResolutionFolder {
+        std::string folder;  // relative, ends in "/" (added when missing)
+        float density = 1;   // pixels per point of the pictures in it
+    };
+    void setResolutionFolders(const std::vector<ResolutionFolder>& folders);
+    const std::vector<ResolutionFolder>& getResolutionFolders() const { return folders_; }
+    // Pixels per point of the picture at `fullPath`: its density folder's, 1 for any other file
+    // of the content, 0 for a file outside the content (the caller decides).
+    float getDensityOfPath(const std::string& fullPath) const;
+
     // Full path of `name`: the first search path holding it, then the content root, then `name`
-    // itself. Returns "" for an empty name; returns `name` unchanged when no candidate exists.
+    // itself (density folders first in each). Returns "" for an empty name; returns `name`
+    // unchanged when no candidate exists.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;  // name resolved as above
     bool isDirectoryExist(const std::string& path) const;
@@ -69,6 +83,7 @@ private:
     // First existing candidate (a regular file, or a directory when `directory`), else `name`.
     std::string resolve(const std::string& name, bool directory) const;
     std::vector<std::string> searchPaths_;
+    std::vector<ResolutionFolder> folders_;
     bool isFile(const std::string& path) const;    // through the content source when relative
     bool isFolder(const std::string& path) const;
     std::string contentRoot_;

@@ -1,6 +1,10 @@
 #include "engine/render/render_texture.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/log.h"
+#include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
@@ -9,9 +13,9 @@
 
 namespace engine {
 
-RenderTexture* RenderTexture::create(int width, int height) {
+RenderTexture* RenderTexture::create(int width, int height, float density) {
     auto* rt = new RenderTexture();
-    if (!rt->initWithSize(width, height)) {
+    if (!rt->initWithSize(width, height, density)) {
         delete rt;
         return nullptr;
     }
@@ -19,7 +23,7 @@ RenderTexture* RenderTexture::create(int width, int height) {
     return rt;
 }
 
-bool RenderTexture::initWithSize(int width, int height) {
+bool RenderTexture::initWithSize(int width, int height, float wanted) {
     if (!Node::init()) return false;
     if (!Renderer::current()) {
         logError("render texture: no renderer");
@@ -29,10 +33,15 @@ bool RenderTexture::initWithSize(int width, int height) {
         logWarn("render texture: size %dx%d is empty", width, height);
         return false;
     }
-    Texture2D* texture = Texture2D::createEmpty(width, height);
+    const float density =
+        std::max(wanted > 0 ? wanted : Director::getInstance()->getContentScaleFactor(), 1.0f);
+    const int pixelsWide = int(std::lround(width * density)),
+              pixelsHigh = int(std::lround(height * density));
+    Texture2D* texture = Texture2D::createEmpty(pixelsWide, pixelsHigh, density);
     if (!texture) return false;
-    width_ = width;
-    height_ = height;
+    width_ = pixelsWide;
+    height_ = pixelsHigh;
+    density_ = density;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &fbo_);
@@ -41,14 +50,14 @@ bool RenderTexture::initWithSize(int width, int height) {
                            0);
     glGenRenderbuffers(1, &depthStencil_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               depthStencil_);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (!complete) {
-        logError("render texture: %dx%d framebuffer is incomplete", width, height);
+        logError("render texture: %dx%d framebuffer is incomplete", width_, height_);
         return false;
     }
     sprite_ = RefPtr<Sprite>(Sprite::createWithTexture(texture));
@@ -69,7 +78,7 @@ Texture2D* RenderTexture::getTexture() const {
 void RenderTexture::begin() {
     Renderer* r = Renderer::current();
     if (!r || !fbo_) return;
-    r->pushRenderTarget({fbo_, width_, height_});
+    r->pushRenderTarget({fbo_, width_, height_, density_});
     ++began_;
 }
 
@@ -101,7 +110,7 @@ void RenderTexture::renderNode(Node* node) {
 Image RenderTexture::newImage() const {
     Renderer* r = Renderer::current();
     if (!r || !fbo_) return {};
-    r->pushRenderTarget({fbo_, width_, height_});
+    r->pushRenderTarget({fbo_, width_, height_, density_});
     Image image = r->readPixels(0, 0, width_, height_);
     r->popRenderTarget();
     return image;

@@ -1,7 +1,8 @@
 #pragma once
 // RenderTexture: an off-screen picture (RGBA8888 with a depth24/stencil8 buffer) that nodes
-// are drawn into. Between begin() and end() every draw goes into it, one world point per
-// pixel with the origin at its bottom-left; a node drawn with renderNode() uses only its
+// are drawn into. Its size is given in points and allocated at the director's content scale
+// factor, so strokes stay as sharp as the pictures around them. Between begin() and end()
+// every draw goes into it in points with the origin at its bottom-left; a node drawn with renderNode() uses only its
 // own transform (not its parent's). The node itself shows the picture upright, centred on
 // its position, through its own sprite. Its texture keeps GL's bottom-up rows: any other
 // sprite made from getSprite()->getTexture() or its sprite frame shows it upside down and
@@ -21,9 +22,11 @@ class Texture2D;
 
 class RenderTexture : public Node {
 public:
-    // width x height pixels, cleared to transparent. Null when there is no GL renderer.
-    static RenderTexture* create(int width, int height);
-    bool initWithSize(int width, int height);
+    // width x height points, times `density` in pixels (0: the content scale factor; a
+    // picture that is only measured, never shown, takes 1), cleared to transparent. Null when
+    // there is no GL renderer.
+    static RenderTexture* create(int width, int height, float density = 0);
+    bool initWithSize(int width, int height, float density = 0);
 
     void begin();  // following draws go here
     void beginWithClear(float r, float g, float b, float a);
@@ -31,7 +34,7 @@ public:
     void clear(float r, float g, float b, float a);  // straight colour; begin/end not needed
     void renderNode(Node* node);                     // draws `node` here (begin/end included)
 
-    // The pixels, first row = top of the picture, straight alpha.
+    // The pixels (getPixelsWide x getPixelsHigh), first row = top of the picture, straight alpha.
     Image newImage() const;
     // Saves under the writable directory (an absolute name as given): PNG or JPEG by the
     // name's extension; RGBA false drops the alpha. False, with a log line, on failure.
@@ -41,6 +44,7 @@ public:
     Texture2D* getTexture() const;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
+    float getDensity() const { return density_; }  // pixels per point
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
@@ -50,6 +54,7 @@ protected:
 
 private:
     int width_ = 0, height_ = 0;
+    float density_ = 1;
     unsigned fbo_ = 0, depthStencil_ = 0;
     RefPtr<Sprite> sprite_;
     int began_ = 0;

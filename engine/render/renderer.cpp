@@ -573,7 +573,8 @@ void Renderer::pushRenderTarget(const RenderTargetInfo& info) {
     m.target = TargetFrame{};
     m.target.framebuffer = info.framebuffer;
     m.target.viewport = Rect(0, 0, float(info.width), float(info.height));
-    ortho(m.target.projection, float(std::max(info.width, 1)), float(std::max(info.height, 1)));
+    const float d = info.density > 0 ? info.density : 1;
+    ortho(m.target.projection, std::max(info.width, 1) / d, std::max(info.height, 1) / d);
     m.bindTarget();
 }
 

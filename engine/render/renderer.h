@@ -7,7 +7,7 @@
 //
 // Conventions:
 // - World origin bottom-left; the world size (design size) maps onto the viewport. Inside
-//   a render target one world point is one pixel, origin at the target's bottom-left.
+//   a render target one world point is `density` pixels, origin at the target's bottom-left.
 // - Colours on the GPU are premultiplied by alpha: textures are uploaded premultiplied,
 //   vertex colours are premultiplied (see premultiplied()), and the default blend is
 //   (ONE, ONE_MINUS_SRC_ALPHA). Images on the CPU and on disk are straight alpha;
@@ -83,6 +83,7 @@ struct DrawState {
 struct RenderTargetInfo {
     unsigned framebuffer = 0;
     int width = 0, height = 0;  // pixels
+    float density = 1;          // pixels per world point inside the target
 };
 
 class Renderer {
@@ -135,7 +136,7 @@ public:
     int getClipDepth() const;
 
     // --- render targets ----------------------------------------------------------------
-    // Following draws go to `target` with a projection of its pixel size; pop returns to
+    // Following draws go to `target` with a projection of its size in points; pop returns to
     // whatever was bound before (frame or an outer target).
     void pushRenderTarget(const RenderTargetInfo& target);
     void popRenderTarget();

@@ -158,7 +158,9 @@ void Sprite::updateGeometry() {
         uv_ = {};
         return;
     }
-    float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
+    // The rect is in points; the texture's density turns it into its pixels.
+    const float d = texture_->getDensity();
+    float w = texture_->getPixelsWide() / d, h = texture_->getPixelsHigh() / d;
     if (!rotated_) {
         float l = rect_.getMinX() / w, r = rect_.getMaxX() / w, t = rect_.getMinY() / h,
               b = rect_.getMaxY() / h;

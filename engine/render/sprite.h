@@ -36,7 +36,7 @@ public:
     void setTexture(Texture2D* texture);
     void setTexture(const std::string& filename);  // through the texture cache; missing: unchanged
     Texture2D* getTexture() const { return texture_.get(); }
-    // Shows `rect` (texture pixels, top-left origin) of the current texture.
+    // Shows `rect` (points of the texture's content size, top-left origin) of the texture.
     void setTextureRect(const Rect& rect, bool rotated = false,
                         const Size& untrimmedSize = Size::ZERO);
     const Rect& getTextureRect() const { return rect_; }

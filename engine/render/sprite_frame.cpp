@@ -139,6 +139,11 @@ void SpriteFrameCache::load(const std::string& plist, const std::string& texture
             rotated = field(f, "rotated").asBool();
         }
         if (rect.size.width <= 0 || rect.size.height <= 0) continue;
+        // The 2x sheet's pixels make the same frames in points as its 1x twin.
+        const float d = texture->getDensity();
+        rect = {rect.origin.x / d, rect.origin.y / d, rect.size.width / d, rect.size.height / d};
+        offset = {offset.x / d, offset.y / d};
+        original = {original.width / d, original.height / d};
         frames_[name] = RefPtr<SpriteFrame>(
             SpriteFrame::createWithTexture(texture, rect, rotated, offset, original));
         names.insert(name);

@@ -2,7 +2,8 @@
 // SpriteFrame: a rectangle of a texture that a sprite shows (a whole picture or one frame
 // of a sheet), and the SpriteFrameCache that loads sheets.
 //
-// A frame's rect is in texture pixels, origin top-left. A sheet packs a picture trimmed of
+// A frame's rect is in points of its texture (its pixels over the texture's density), origin
+// top-left; a sheet's plist gives pixels of its own picture, turned into points on loading. A sheet packs a picture trimmed of
 // its transparent border (offset = centre of the trimmed part relative to the centre of the
 // original, y up; originalSize = the untrimmed size) and may store it turned 90 degrees
 // clockwise (rotated; rect still holds the upright width and height).

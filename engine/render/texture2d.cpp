@@ -1,31 +1,68 @@
 #include "engine/render/texture2d.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 
 namespace engine {
 
-Texture2D* Texture2D::createWithImage(const Image& image, const std::string& path) {
-    if (image.empty()) return nullptr;
-    std::vector<uint8_t> pm(image.getDataLen());
-    const uint8_t* s = image.getData();
+namespace {
+
+size_t liveBytes = 0, peakBytes = 0;  // every texture's pixels, for the figures of --stats
+
+// Premultiplies straight RGBA in place, into BGRA when the GPU takes that order: one pass
+// over a picture that may hold tens of megabytes. Opaque and clear pixels (most of any
+// picture) skip the arithmetic. True when every pixel is opaque.
+bool premultiply(uint8_t* p, size_t len, bool toBgra) {
     bool opaque = true;
-    for (size_t i = 0; i < pm.size(); i += 4) {
-        unsigned a = s[i + 3];
+    for (size_t i = 0; i < len; i += 4) {
+        const unsigned a = p[i + 3];
         opaque = opaque && a == 255;
-        pm[i] = uint8_t((s[i] * a + 127) / 255);
-        pm[i + 1] = uint8_t((s[i + 1] * a + 127) / 255);
-        pm[i + 2] = uint8_t((s[i + 2] * a + 127) / 255);
-        pm[i + 3] = uint8_t(a);
+        if (a == 0) {
+            p[i] = p[i + 1] = p[i + 2] = 0;
+            continue;
+        }
+        if (a != 255) {
+            // round(c * a / 255) without a division
+            for (size_t k = i; k < i + 3; ++k) {
+                unsigned t = p[k] * a + 128;
+                p[k] = uint8_t((t + (t >> 8)) >> 8);
+            }
+        }
+        if (toBgra) std::swap(p[i], p[i + 2]);
     }
+    return opaque;
+}
+
+float densityOrDefault(float density) {
+    if (density > 0) return density;
+    float f = Director::getInstance()->getContentScaleFactor();
+    return f > 0 ? f : 1;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::createWithImage(const Image& image, const std::string& path, float density) {
+    if (image.empty()) return nullptr;
+    Image copy(image.getWidth(), image.getHeight(),
+               std::vector<uint8_t>(image.getData(), image.getData() + image.getDataLen()));
+    return createWithImage(std::move(copy), path, density);
+}
+
+Texture2D* Texture2D::createWithImage(Image&& image, const std::string& path, float density) {
+    if (image.empty()) return nullptr;
+    const bool opaque = premultiply(image.getData(), image.getDataLen(), glPrefersBgra());
     auto* t = new Texture2D();
     t->path_ = path;
+    t->density_ = densityOrDefault(density);
     t->opaque_ = opaque;
-    if (!t->upload(image.getWidth(), image.getHeight(), pm.data())) {
+    if (!t->upload(image.getWidth(), image.getHeight(), image.getData())) {
         delete t;
         return nullptr;
     }
@@ -33,15 +70,24 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& pat
     return t;
 }
 
-Texture2D* Texture2D::createEmpty(int width, int height) {
+Texture2D* Texture2D::createEmpty(int width, int height, float density) {
     if (width <= 0 || height <= 0) return nullptr;
     auto* t = new Texture2D();
+    t->density_ = density > 0 ? density : 1;
     if (!t->upload(width, height, nullptr)) {
         delete t;
         return nullptr;
     }
     t->autorelease();
     return t;
+}
+
+size_t Texture2D::getTotalMemoryBytes() {
+    return liveBytes;
+}
+
+size_t Texture2D::getPeakMemoryBytes() {
+    return peakBytes;
 }
 
 bool Texture2D::upload(int width, int height, const void* pixels) {
@@ -57,14 +103,8 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (glPrefersBgra()) {
-        std::vector<uint8_t> bgra;
-        if (pixels) {
-            const auto* p = static_cast<const uint8_t*>(pixels);
-            bgra.assign(p, p + size_t(width) * height * 4);
-            for (size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
-        }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                     pixels ? bgra.data() : nullptr);
+                     pixels);
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels);
@@ -74,6 +114,8 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     width_ = width;
     height_ = height;
+    liveBytes += getMemoryBytes();
+    peakBytes = std::max(peakBytes, liveBytes);
     setAntiAliasTexParameters();
     ++uploads_;
     return true;
@@ -81,6 +123,7 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
 
 Texture2D::~Texture2D() {
     if (name_) glDeleteTextures(1, &name_);
+    liveBytes -= getMemoryBytes();
 }
 
 void Texture2D::setAntiAliasTexParameters() {
@@ -112,7 +155,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
     Image image;
     if (!image.initWithImageFile(key)) return nullptr;  // Image logged why
-    Texture2D* t = Texture2D::createWithImage(image, key);
+    // A file outside the content (the game's own saved pictures) has the running density.
+    float density = FileUtils::getInstance().getDensityOfPath(key);
+    Texture2D* t = Texture2D::createWithImage(std::move(image), key, density);
     if (!t) {
         logError("texture: cannot upload \"%s\"", key.c_str());
         return nullptr;
@@ -152,6 +197,12 @@ void TextureCache::removeUnusedTextures() {
         else
             ++it;
     }
+}
+
+size_t TextureCache::getMemoryBytes() const {
+    size_t bytes = 0;
+    for (const auto& [key, t] : textures_) bytes += t->getMemoryBytes();
+    return bytes;
 }
 
 void TextureCache::removeAllTextures() {

@@ -1,8 +1,9 @@
 #pragma once
 // Texture2D: a picture on the GPU (RGBA8, premultiplied alpha), and the TextureCache that
-// loads each picture file once. One point of a texture is one pixel. Smoothed (linear)
-// sampling by default; non-smoothed (nearest) on request. Textures need the GL context
-// that was current when they were made.
+// loads each picture file once. A texture has a density, its pixels per point: a picture of
+// the 2x set is 2, so its content size in points is the same as its 1x twin's and game code
+// never sees which set was loaded. Smoothed (linear) sampling by default; non-smoothed
+// (nearest) on request. Textures need the GL context that was current when they were made.
 
 #include <string>
 #include <unordered_map>
@@ -17,14 +18,24 @@ class Image;
 
 class Texture2D : public Ref {
 public:
-    // Uploads `image` (premultiplying it); `path` is remembered for getPath(). Null on GL failure.
-    static Texture2D* createWithImage(const Image& image, const std::string& path = "");
-    // An uninitialised width x height RGBA8 texture (render targets draw into it).
-    static Texture2D* createEmpty(int width, int height);
+    // Uploads `image` (premultiplying it); `path` is remembered for getPath(). `density` 0
+    // means the director's content scale factor (pixels read back from a render target or
+    // saved by the game are at that density). Null on GL failure.
+    static Texture2D* createWithImage(const Image& image, const std::string& path = "",
+                                      float density = 0);
+    // The same, premultiplying `image` in place (no second copy of a large picture).
+    static Texture2D* createWithImage(Image&& image, const std::string& path, float density);
+    // An uninitialised width x height pixel RGBA8 texture (render targets draw into it).
+    static Texture2D* createEmpty(int width, int height, float density = 1);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return {float(width_), float(height_)}; }
+    float getDensity() const { return density_; }  // pixels per point
+    Size getContentSize() const { return {width_ / density_, height_ / density_}; }  // points
+    size_t getMemoryBytes() const { return size_t(width_) * height_ * 4; }
+    // Bytes of every live texture, cached or not (render targets included), now and at most.
+    static size_t getTotalMemoryBytes();
+    static size_t getPeakMemoryBytes();
     const std::string& getPath() const { return path_; }  // full path of the file, or ""
     bool hasPremultipliedAlpha() const { return true; }
     // True when every pixel of the picture is fully opaque (never for render targets).
@@ -43,10 +54,12 @@ protected:
     ~Texture2D() override;
 
 private:
-    bool upload(int width, int height, const void* premultipliedRgba);
+    // `pixels` premultiplied, in the GPU's order (BGRA where glPrefersBgra()), or null.
+    bool upload(int width, int height, const void* pixels);
     static inline unsigned uploads_ = 0;
     unsigned name_ = 0;
     int width_ = 0, height_ = 0;
+    float density_ = 1;
     bool smoothed_ = true;
     bool opaque_ = false;
     std::string path_;
@@ -56,8 +69,9 @@ class TextureCache {
 public:
     static TextureCache& getInstance();
 
-    // The texture of the picture file `name` (resolved through FileUtils; the full path is the
-    // key), loaded on first use. Null, with one log line, when the file is missing or bad.
+    // The texture of the picture file `name` (resolved through FileUtils, density folder
+    // first; the full path is the key), loaded on first use with the density of the folder
+    // it came from. Null, with one log line, when the file is missing or bad.
     Texture2D* addImage(const std::string& name);
     // Adds (or replaces) a texture made from `image` under `key`.
     Texture2D* addImage(const Image& image, const std::string& key);
@@ -67,6 +81,7 @@ public:
     void removeUnusedTextures();  // drops textures nobody but the cache holds
     void removeAllTextures();
     size_t getTextureCount() const { return textures_.size(); }
+    size_t getMemoryBytes() const;  // of the cached textures
 
 private:
     TextureCache() = default;

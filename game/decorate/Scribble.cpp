@@ -94,7 +94,7 @@ void Scribble::applyBrush() {
     if (Texture2D* t = brush_->getTexture()) {
         state_->setUniformTexture("s_texture_brush", t);
         state_->setUniformVec2("v_texSize_brush",
-                               {float(t->getPixelsWide()), float(t->getPixelsHigh())});
+                               {t->getContentSize().width, t->getContentSize().height});
     }
 }
 
@@ -115,7 +115,7 @@ void Scribble::applyTarget() {
     if (Texture2D* t = target_->getTexture()) {
         state_->setUniformTexture("s_texture_target", t);
         state_->setUniformVec2("v_texSize_target",
-                               {float(t->getPixelsWide()), float(t->getPixelsHigh())});
+                               {t->getContentSize().width, t->getContentSize().height});
     }
 }
 

@@ -95,7 +95,8 @@ void ActionUtils::jumpBall(Node* n, int jumps) {
 Texture2D* ActionUtils::getShapeScribbleTexture(const std::string& file, float hue,
                                                 float saturation, float brightness) {
     Image image;
-    if (!image.initWithImageFile(FileUtils::getInstance().fullPathForFilename(file))) return nullptr;
+    const std::string path = FileUtils::getInstance().fullPathForFilename(file);
+    if (!image.initWithImageFile(path)) return nullptr;
     uint8_t* px = image.getData();
     for (size_t i = 0; i + 3 < image.getDataLen(); i += 4) {
         // RGB -> HSV, shift, back.
@@ -125,5 +126,6 @@ Texture2D* ActionUtils::getShapeScribbleTexture(const std::string& file, float h
         px[i + 1] = static_cast<uint8_t>(std::lround((gg + m) * 255));
         px[i + 2] = static_cast<uint8_t>(std::lround((bb + m) * 255));
     }
-    return Texture2D::createWithImage(image);
+    // The picture keeps the size in points of the set it came from.
+    return Texture2D::createWithImage(std::move(image), path, FileUtils::getInstance().getDensityOfPath(path));
 }

@@ -40,13 +40,16 @@ Size pictureSize(const std::string& name) {
     Image image;
     std::string path = FileUtils::getInstance().fullPathForFilename(name);
     if (path.empty() || !image.initWithImageFile(path)) return Size::ZERO;
-    return Size(float(image.getWidth()), float(image.getHeight()));
+    // In points: a picture of the 2x set has twice the pixels.
+    float density = FileUtils::getInstance().getDensityOfPath(path);
+    if (density <= 0) density = 1;
+    return Size(image.getWidth() / density, image.getHeight() / density);
 }
 
 Sprite* screenWide(Texture2D* texture) {
     Sprite* s = Sprite::createWithTexture(texture);
-    if (s && texture->getPixelsWide() > 0)
-        s->setScale(Director::getInstance()->getVisibleSize().width / texture->getPixelsWide());
+    if (s && texture->getContentSize().width > 0)
+        s->setScale(Director::getInstance()->getVisibleSize().width / texture->getContentSize().width);
     return s;
 }
 }  // namespace

@@ -75,7 +75,7 @@ void CheckEatPercent::checkSchedle(float) {
     const Size visible = Director::getInstance()->getVisibleSize();
     const Size size{float(std::lround(visible.width)), float(std::lround(visible.height))};
     if (!picture_ || pictureSize_.width != size.width || pictureSize_.height != size.height) {
-        picture_ = RefPtr<RenderTexture>(RenderTexture::create(int(size.width), int(size.height)));
+        picture_ = RefPtr<RenderTexture>(RenderTexture::create(int(size.width), int(size.height), kMeasureDensity));
         pictureSize_ = size;
     }
     if (!picture_) return;

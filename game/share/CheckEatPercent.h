@@ -21,6 +21,9 @@ class CheckEatPercent : public engine::Component {
 public:
     static constexpr float kInterval = 2.0f;
     static constexpr const char* kScheduleKey = "CheckEatPercent::checkSchedle";
+    // Pixels per point of the pictures the share is counted on: one, whatever the screen's
+    // picture set, so the eaten share is the same number on every screen (and cheap to take).
+    static constexpr float kMeasureDensity = 1.0f;
 
     static CheckEatPercent* create();
     bool init() override;

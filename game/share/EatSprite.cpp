@@ -155,7 +155,7 @@ void EatSprite::setCheckEnable(bool enable) {
 void EatSprite::checkEatStatus(float) {
     const Size& size = getContentSize();
     RefPtr<RenderTexture> picture(
-        RenderTexture::create(int(std::lround(size.width)), int(std::lround(size.height))));
+        RenderTexture::create(int(std::lround(size.width)), int(std::lround(size.height)), CheckEatPercent::kMeasureDensity));
     if (!picture) return;
     picture->renderNode(this);
     const uint32_t count = calcute(picture->newImage());

@@ -22,22 +22,39 @@ sys.path.insert(0, HERE)
 import content_audit  # noqa: E402
 
 
+def png_colour_type(path):
+    with open(path, "rb") as f:
+        return f.read(26)[25]
+
+
 def png_pixel(path, x, y):
-    """RGBA of one pixel of an 8-bit RGB or RGBA, non-interlaced PNG (what rsvg-convert writes)."""
+    """RGBA of one pixel of an 8-bit RGB, RGBA or palette, non-interlaced PNG (what
+    rsvg-convert and pngquant write)."""
     with open(path, "rb") as f:
         data = f.read()
-    pos, idat, width, bpp = 8, b"", 0, 4
+    pos, idat, width, bpp, palette, alphas, depth = 8, b"", 0, 4, None, b"", 8
     while pos < len(data):
         length = int.from_bytes(data[pos:pos + 4], "big")
         kind = data[pos + 4:pos + 8]
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
-            width = int.from_bytes(body[0:4], "big")
-            assert body[8] == 8 and body[9] in (2, 6) and body[12] == 0, "expected 8-bit RGB(A)"
-            bpp = 4 if body[9] == 6 else 3
+            width, depth = int.from_bytes(body[0:4], "big"), body[8]
+            assert body[9] in (2, 3, 6) and body[12] == 0, "expected RGB(A) or palette, not interlaced"
+            assert depth == 8 or body[9] == 3, "expected 8-bit channels"
+            bpp = {2: 3, 3: 1, 6: 4}[body[9]]
+            palette = [] if body[9] == 3 else None
+        elif kind == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif kind == b"tRNS":
+            alphas = body
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
+    if palette is not None:
+        # palette indices may be packed below 8 bits: unpack the row first
+        index = png_index(zlib.decompress(idat), width, depth, x, y)
+        rgb = palette[index]
+        return rgb + (alphas[index] if index < len(alphas) else 255,)
     raw, stride = zlib.decompress(idat), width * bpp
     prev = bytearray(stride)
     for row in range(y + 1):
@@ -59,6 +76,31 @@ def png_pixel(path, x, y):
         prev = line
     px = tuple(prev[x * bpp:(x + 1) * bpp])
     return px if bpp == 4 else px + (255,)
+
+
+def png_index(raw, width, depth, x, y):
+    """The palette index of pixel (x, y) from the decompressed rows of a palette PNG."""
+    stride = (width * depth + 7) // 8
+    prev = bytearray(stride)
+    for row in range(y + 1):
+        ftype, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 1] if i >= 1 else 0
+            b = prev[i]
+            c = prev[i - 1] if i >= 1 else 0
+            if ftype == 1:
+                line[i] = (line[i] + a) & 255
+            elif ftype == 2:
+                line[i] = (line[i] + b) & 255
+            elif ftype == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif ftype == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        prev = line
+    bit = x * depth
+    return (prev[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
 
 
 def write(path, text):
@@ -90,23 +132,32 @@ class Pipeline:
                                self.plan_dir, sys.executable, os.path.join(TOOLS, "content_build.py")],
                               capture_output=True, text=True)
 
-    def jobs(self):
+    def jobs(self, every_density=False):
+        """Built name -> job file; only the 1x set unless `every_density`."""
         d = os.path.join(self.plan_dir, "jobs")
         result = {}
         for f in os.listdir(d):
             with open(os.path.join(d, f), encoding="utf-8") as fh:
-                result[json.load(fh)["name"]] = os.path.join(d, f)
+                name = json.load(fh)["name"]
+            if every_density or not name.startswith(("2x/", "3x/")):
+                result[name] = os.path.join(d, f)
         return result
 
     def build(self, name):
-        return subprocess.run([sys.executable, os.path.join(TOOLS, "content_build.py"), self.jobs()[name]],
+        return subprocess.run([sys.executable, os.path.join(TOOLS, "content_build.py"),
+                               self.jobs(every_density=True)[name]],
                               capture_output=True, text=True)
 
     def close(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class TemplateFamilyTest(unittest.TestCase):
+class ColourAssertions:
+    def assertClose(self, rgba, want, steps=1):
+        self.assertTrue(all(abs(a - b) <= steps for a, b in zip(rgba, want)), "%s is not %s" % (rgba, want))
+
+
+class TemplateFamilyTest(ColourAssertions, unittest.TestCase):
     def setUp(self):
         self.p = Pipeline()
         write(os.path.join(self.p.src, "art", "chips", "chip.tmpl.svg"), CHIP)
@@ -146,9 +197,10 @@ class TemplateFamilyTest(unittest.TestCase):
                                                  "PNG/pip1.png", "PNG/pip2.png", "PNG/pip3.png"])
         for name in ("PNG/bowl_grapes.png", "PNG/odd.png"):
             self.assertEqual(self.p.build(name).returncode, 0)
-        self.assertEqual(png_pixel(os.path.join(self.p.out, "PNG", "bowl_grapes.png"), 5, 5), (0x9d, 0x6e, 0xe0, 255))
+        # (a palette PNG may move a colour by one step)
+        self.assertClose(png_pixel(os.path.join(self.p.out, "PNG", "bowl_grapes.png"), 5, 5), (0x9d, 0x6e, 0xe0, 255))
         # an entry's own colour wins over its flavour's
-        self.assertEqual(png_pixel(os.path.join(self.p.out, "PNG", "odd.png"), 5, 5), (1, 1, 1, 255))
+        self.assertClose(png_pixel(os.path.join(self.p.out, "PNG", "odd.png"), 5, 5), (1, 1, 1, 255))
 
     def test_a_sheet_family_packs_its_frames_into_one_texture_and_plist(self):
         self.family["sheet"] = {"plist": "loading/loading.plist", "texture": "loading/loading.png"}
@@ -211,10 +263,138 @@ class TemplateFamilyTest(unittest.TestCase):
         self.assertTrue(os.path.exists(os.path.join(self.p.out, "ui", "chip_blue.png")))
 
 
+class DensityTest(ColourAssertions, unittest.TestCase):
+    """Every picture and sheet comes in the 1x, 2x and 3x sets from one source."""
+
+    def setUp(self):
+        self.p = Pipeline()
+        write(os.path.join(self.p.src, "art", "chips", "chip.tmpl.svg"), CHIP)
+
+    def tearDown(self):
+        self.p.close()
+
+    def family(self, **fam):
+        fam.setdefault("template", "chip.tmpl.svg")
+        write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(fam))
+        self.assertEqual(self.p.plan().returncode, 0)
+
+    def test_each_set_has_the_picture_at_its_pixels_per_point(self):
+        self.family(defaults={"w": 30}, outputs=[{"name": "ui/chip.png", "fill": "#ff0000"},
+                                                 {"name": "ui/chip.jpg", "fill": "#00ff00"},
+                                                 {"name": "map/big.jpg", "fill": "#0000ff", "scale": 2}])
+        # the large twin already is a 2x picture: it is made once
+        self.assertEqual(sorted(self.p.jobs(every_density=True)),
+                         ["2x/ui/chip.jpg", "2x/ui/chip.png", "3x/ui/chip.jpg", "3x/ui/chip.png",
+                          "map/big.jpg", "ui/chip.jpg", "ui/chip.png"])
+        for name in self.p.jobs(every_density=True):
+            r = self.p.build(name)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        for prefix, d in (("", 1), ("2x/", 2), ("3x/", 3)):
+            png = os.path.join(self.p.out, prefix + "ui/chip.png")
+            self.assertEqual(png_size(png), (30 * d, 20 * d))
+            self.assertEqual(png_pixel(png, 30 * d - 1, 20 * d - 1), (255, 0, 0, 255))
+            with open(os.path.join(self.p.out, prefix + "ui/chip.jpg"), "rb") as f:
+                self.assertEqual(f.read(3), b"\xff\xd8\xff")
+
+    def test_flat_pictures_become_palette_pngs_with_the_same_pixels(self):
+        write(os.path.join(self.p.src, "art", "ui", "two.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">'
+              '<rect width="20" height="20" fill="#ff8000"/>'
+              '<rect x="20" width="20" height="20" fill="#3366cc" fill-opacity="0.5"/></svg>')
+        self.assertEqual(self.p.plan().returncode, 0)
+        self.assertEqual(self.p.build("ui/two.png").returncode, 0)
+        png = os.path.join(self.p.out, "ui", "two.png")
+        self.assertEqual(png_colour_type(png), 3)
+        self.assertClose(png_pixel(png, 5, 5), (0xff, 0x80, 0x00, 255))
+        r, g, b, a = png_pixel(png, 30, 5)
+        self.assertLessEqual(abs(a - 128), 2)
+        self.assertLessEqual(max(abs(r - 0x33), abs(g - 0x66), abs(b - 0xcc)), 3)
+
+    def test_sheets_are_trimmed_and_the_same_in_points_in_every_set(self):
+        # a frame whose picture is transparent but for a 10x6 block at (8, 4)
+        write(os.path.join(self.p.src, "art", "chips", "dot.tmpl.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20">'
+              '<rect x="8" y="4" width="10" height="6" fill="{{fill}}"/></svg>')
+        self.family(template="dot.tmpl.svg", sheet={"plist": "s/s.plist", "texture": "s/s.png"},
+                    outputs=[{"name": "a.png", "fill": "#ff0000"}])
+        frames = {}
+        for prefix, d in (("", 1), ("2x/", 2), ("3x/", 3)):
+            r = self.p.build(prefix + "s/s.plist")
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(os.path.join(self.p.out, prefix + "s", "s.plist"), "rb") as f:
+                frame = plistlib.load(f)["frames"]["a.png"]
+            numbers = [float(v) for v in frame["frame"].replace("{", "").replace("}", "").split(",")]
+            self.assertEqual(numbers[2:], [10 * d, 6 * d])                # only the block
+            self.assertEqual(frame["sourceSize"], "{%d,%d}" % (30 * d, 20 * d))
+            ox, oy = (float(v) for v in frame["offset"].strip("{}").split(","))
+            frames[d] = (ox / d, oy / d)
+            texture = os.path.join(self.p.out, prefix + "s", "s.png")
+            self.assertEqual(png_pixel(texture, int(numbers[0]), int(numbers[1])), (255, 0, 0, 255))
+        # block centre (13, 7) from the frame centre (15, 10), y up: (-2, 3) points in each set
+        self.assertEqual(set(frames.values()), {(-2.0, 3.0)})
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
     return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+
+
+def jpeg_size(path):
+    """(width, height) from the first start-of-frame marker of a JPEG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos = 2
+    while pos + 9 < len(data):
+        marker, length = data[pos + 1], int.from_bytes(data[pos + 2:pos + 4], "big")
+        if marker in (0xC0, 0xC1, 0xC2):
+            return int.from_bytes(data[pos + 7:pos + 9], "big"), int.from_bytes(data[pos + 5:pos + 7], "big")
+        pos += 2 + length
+    raise ValueError("%s: no frame header" % path)
+
+
+def picture_size(path):
+    return png_size(path) if path.endswith(".png") else jpeg_size(path)
+
+
+@unittest.skipUnless(os.path.isdir(os.path.join(CONTENT, "2x")), "no built 2x set")
+class BuiltSetsTest(unittest.TestCase):
+    """In the built content every picture of the 2x and 3x sets is its 1x twin at twice and
+    three times the pixels, and every 1x picture not drawn at its own scale has its twins."""
+
+    def test_every_picture_has_its_twins_at_their_pixels_per_point(self):
+        jobs_dir = os.path.join(os.path.dirname(CONTENT), "content-plan", "jobs")
+        problems = []
+        singles = set()
+        if os.path.isdir(jobs_dir):
+            for f in os.listdir(jobs_dir):
+                with open(os.path.join(jobs_dir, f), encoding="utf-8") as fh:
+                    job = json.load(fh)
+                if job["kind"] == "picture" and float((job["params"] or {}).get("scale", 1)) != 1:
+                    singles.add(job["name"])
+        for d, _dirs, files in os.walk(CONTENT):
+            rel_dir = os.path.relpath(d, CONTENT).replace(os.sep, "/")
+            if rel_dir.split("/")[0] in ("2x", "3x"):
+                continue
+            for f in files:
+                if not f.endswith((".png", ".jpg")):
+                    continue
+                rel = f if rel_dir == "." else rel_dir + "/" + f
+                if rel in singles:
+                    continue
+                # a sheet is trimmed per set (its size follows no rule) and may leave out a set
+                sheet = os.path.exists(os.path.join(d, os.path.splitext(f)[0] + ".plist"))
+                w, h = picture_size(os.path.join(d, f))
+                for density in (2, 3):
+                    twin = os.path.join(CONTENT, "%dx" % density, rel)
+                    if not os.path.exists(twin):
+                        if not sheet:
+                            problems.append("%s has no %dx twin" % (rel, density))
+                        continue
+                    tw, th = picture_size(twin)
+                    if not sheet and (abs(tw - w * density) > 1 or abs(th - h * density) > 1):
+                        problems.append("%dx/%s is %dx%d, not %d times %dx%d" % (density, rel, tw, th, density, w, h))
+        self.assertEqual(problems, [])
 
 
 class BuiltSoundTest(unittest.TestCase):

@@ -5,6 +5,7 @@
 
 #include "decorate_fixture.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/director/director.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
@@ -107,6 +108,40 @@ TEST_F(CanvasTest, RevealTakesThePartOfTheTargetUnderTheBrush) {
     EXPECT_TRUE(near(at(img, 52, 52), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 12, 12), {0, 0, 255, 255}));
     EXPECT_TRUE(near(at(img, 52, 12), {255, 255, 0, 255}));
+}
+
+TEST_F(CanvasTest, TheCanvasPaintsTheSamePointsSharperInThe2xSet) {
+    requireRenderer();
+    // Pictures the game makes are at the running density: at 2x the same 64 x 64 point
+    // target and 8 x 8 point brush have twice the pixels, and so has the canvas.
+    for (int d : {1, 2}) {
+        SCOPED_TRACE(d);
+        Director::getInstance()->setContentScaleFactor(float(d));
+        const std::string tag = std::to_string(d);
+        std::string quarters = writePattern("quarters" + tag + ".png", 64 * d, 64 * d, [d](int x, int y) {
+            if (y < 32 * d) return x < 32 * d ? Color4B{255, 0, 0, 255} : Color4B{0, 255, 0, 255};
+            return x < 32 * d ? Color4B{0, 0, 255, 255} : Color4B{255, 255, 0, 255};
+        });
+        ScribbleNode* n = ScribbleNode::create({64, 64});
+        ASSERT_NE(n, nullptr);
+        n->setPosition(kAt);
+        scene->addChild(n);
+        ASSERT_TRUE(n->useBrush(game_testing::writePicture("brush" + tag + ".png", 8 * d, 8 * d,
+                                                           {255, 255, 255, 255}),
+                                Scribble::kPaint, 1.0f));
+        n->useTarget(quarters);
+        for (Vec2 p : {Vec2(12, 52), Vec2(52, 52), Vec2(12, 12), Vec2(52, 12)}) n->paint(kAt + p);
+        Image img = pixels(n->getCanvas());
+        ASSERT_EQ(img.getWidth(), 64 * d);
+        EXPECT_TRUE(near(at(img, 12 * d, 52 * d), {255, 0, 0, 255}));
+        EXPECT_TRUE(near(at(img, 52 * d, 52 * d), {0, 255, 0, 255}));
+        EXPECT_TRUE(near(at(img, 12 * d, 12 * d), {0, 0, 255, 255}));
+        EXPECT_TRUE(near(at(img, 52 * d, 12 * d), {255, 255, 0, 255}));
+        EXPECT_TRUE(near(at(img, 15 * d, 55 * d), {255, 0, 0, 255}));   // the brush's corner
+        EXPECT_EQ(at(img, 17 * d, 52 * d).a, 0);                         // just beyond it
+        n->removeFromParent();
+    }
+    Director::getInstance()->setContentScaleFactor(1);
 }
 
 TEST_F(CanvasTest, DabWithItsCentreOutsideTheCanvasIsSkipped) {

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/director/director.h"
 #include "engine/particles/particle_system.h"
+#include "engine/platform/file_utils.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/layer.h"
 #include "game/share/CheckEatPercent.h"
@@ -166,6 +168,40 @@ TEST_F(EatSpriteTest, OwnCheckTakesTheBaseAtTheFirstTickThenReportsTheEatenShare
     EXPECT_FALSE(eat->isChecking());
     eat->reset();
     EXPECT_FALSE(eat->isChecking());
+}
+
+TEST_F(EatSpriteTest, TheEatenShareIsTheSameNumberInEverySet) {
+    // The same 100 x 100 point picture and 30 x 30 point bite, drawn from the 1x, 2x and 3x
+    // sets of the content.
+    for (int density : {1, 2, 3}) {
+        SCOPED_TRACE(density);
+        const std::string folder = density == 1 ? "" : Director::densityFolder(float(density));
+        Director::getInstance()->setContentScaleFactor(float(density));
+        if (density > 1) FileUtils::getInstance().setResolutionFolders({{folder, float(density)}});
+        picture(folder + "eat/red.png", 100 * density, 100 * density, kRed);
+        picture(folder + "eat/bite30.png", 30 * density, 30 * density, eat_testing::kWhite);
+        Scene* scene = Scene::create();
+        EatSprite* eat = EatSprite::create();
+        scene->addChild(eat);
+        Sprite* red = Sprite::create("eat/red.png");
+        ASSERT_NE(red, nullptr);
+        EXPECT_EQ(red->getTexture()->getPixelsWide(), 100 * density);
+        EXPECT_EQ(red->getContentSize(), Size(100, 100));
+        red->setPosition(200, 200);
+        eat->addSprite(red);
+        eat->setBitePicture("eat/bite30.png");
+        show(scene);
+        std::vector<float> shares;
+        eat->percentCallback = [&](float share) { shares.push_back(share); };
+        run(2.05f);
+        EXPECT_EQ(eat->getBaseCount(), 10000u);   // counted on 1x pixels whatever the set
+        tap({200, 200});
+        run(2.0f);
+        ASSERT_EQ(shares.size(), 1u);
+        EXPECT_NEAR(shares[0], 0.09f, 1e-4);
+    }
+    Director::getInstance()->setContentScaleFactor(1);
+    FileUtils::getInstance().setResolutionFolders({});
 }
 
 TEST_F(EatSpriteTest, NothingVisibleGivesABaseOfOne) {

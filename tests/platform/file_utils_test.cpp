@@ -62,6 +62,40 @@ TEST(FileUtils, ResolvesSearchPathsInOrderThenRootThenName) {
     EXPECT_EQ(fu.fullPathForFilename(dir.path() + "a/both.txt"), dir.path() + "a/both.txt");
 }
 
+TEST(FileUtils, DensityFoldersComeFirstForFilesButNotForDirectories) {
+    TempDir dir;
+    auto& fu = FileUtils::getInstance();
+    dir.put("pics/a.png", "1x");
+    dir.put("pics/b.png", "1x");
+    dir.put("pics/sheet.plist", "1x only");
+    dir.put("2x/pics/a.png", "2x");
+    dir.put("3x/pics/a.png", "3x");
+    dir.put("studio/2x/pics/b.png", "2x in the layout folder");
+    fu.setContentRoot(dir.path());
+    fu.setSearchPaths({"studio/"});
+    fu.setResolutionFolders({{"3x", 3}, {"2x/", 2}});
+    EXPECT_EQ(fu.getResolutionFolders()[0].folder, "3x/");
+    EXPECT_EQ(fu.getStringFromFile("pics/a.png"), "3x");
+    EXPECT_EQ(fu.getStringFromFile("pics/b.png"), "2x in the layout folder");  // search path first
+    EXPECT_EQ(fu.getStringFromFile("pics/sheet.plist"), "1x only");
+    // The 1x folder lists every file; the density folders hold only the pictures.
+    EXPECT_EQ(fu.listFilesCount("pics"), 3);
+
+    struct Case {
+        std::string path;
+        float density;
+    } cases[] = {
+        {dir.path() + "3x/pics/a.png", 3},         {dir.path() + "2x/pics/a.png", 2},
+        {dir.path() + "studio/2x/pics/b.png", 2}, {dir.path() + "pics/a.png", 1},
+        {"/elsewhere/saved.png", 0},               {"relative.png", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fu.getDensityOfPath(c.path), c.density) << c.path;
+
+    fu.setResolutionFolders({});
+    EXPECT_EQ(fu.getStringFromFile("pics/a.png"), "1x");
+    EXPECT_EQ(fu.getDensityOfPath(dir.path() + "2x/pics/a.png"), 1);  // just a file of the content
+}
+
 TEST(FileUtils, CountsFilesOfAContentDirectory) {
     TempDir dir;
     auto& fu = FileUtils::getInstance();
