@@ -8,8 +8,8 @@ namespace engine {
 namespace {
 
 // Argument letters: n number, d duration or size (not negative), i count (whole, not
-// negative), u seed (whole, not negative), w one word, v visible|hidden|absent, r the rest
-// of the line.
+// negative), u seed (whole, not negative), w one word, v visible|hidden|absent, p
+// design|world, r the rest of the line.
 struct Grammar {
     const char* name;
     ScriptOp op;
@@ -43,6 +43,7 @@ constexpr Grammar kGrammar[] = {
     {"expect-no-sound", ScriptOp::ExpectNoSound, "r", "expect-no-sound PATH"},
     {"screenshot", ScriptOp::Screenshot, "r", "screenshot FILE"},
     {"seed", ScriptOp::Seed, "u", "seed N"},
+    {"points", ScriptOp::Points, "p", "points design|world"},
 };
 
 std::string trim(const std::string& s) {
@@ -87,6 +88,10 @@ std::string parseLine(const std::string& text, ScriptCommand& cmd) {
         } else if (*a == 'v') {
             if (word != "visible" && word != "hidden" && word != "absent")
                 return "\"" + word + "\" is not visible, hidden or absent";
+            cmd.words.push_back(word);
+        } else if (*a == 'p') {
+            if (word != "design" && word != "world")
+                return "\"" + word + "\" is not design or world";
             cmd.words.push_back(word);
         } else {
             double v = 0;

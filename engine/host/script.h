@@ -34,6 +34,7 @@ enum class ScriptOp {
     ExpectNoSound,
     Screenshot,
     Seed,
+    Points,
 };
 
 struct ScriptCommand {
@@ -41,7 +42,7 @@ struct ScriptCommand {
     int line = 0;                    // 1-based line in the script
     std::string text;                // the line as written, without comment and outer blanks
     std::vector<double> numbers;     // in the order written
-    std::vector<std::string> words;  // NAMEs and the visible|hidden|absent state, in order
+    std::vector<std::string> words;  // NAMEs, visible|hidden|absent, design|world, in order
     std::string rest;                // the PATH or FILE argument
 };
 

@@ -1,6 +1,7 @@
 #include "game/app/AppDelegate.h"
 
 #include "engine/director/director.h"
+#include "engine/host/design_points.h"
 #include "engine/host/screen_name.h"
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
@@ -46,6 +47,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     MainThreadCall::getInstance()->hook();
 
     setScreenNameResolver(screenName);
+    setDesignPointMapper([](Vec2 p) { return AdapterScreen::getInstance()->getExactPostion(p); });
     Scene* scene = Scene::create();
     if (LoadingLayer* loading = LoadingLayer::create()) scene->addChild(loading);
     director->runWithScene(scene);

@@ -47,6 +47,8 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"expect-no-sound  Kids Fun.mp3  ", ScriptOp::ExpectNoSound, {}, {}, "Kids Fun.mp3"},
         {"screenshot shots/home 1.png", ScriptOp::Screenshot, {}, {}, "shots/home 1.png"},
         {"seed 42", ScriptOp::Seed, {42}, {}, ""},
+        {"points design", ScriptOp::Points, {}, {"design"}, ""},
+        {"points world", ScriptOp::Points, {}, {"world"}, ""},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
@@ -90,6 +92,7 @@ TEST(ScriptParser, BadLineGivesItsNumber) {
         {"expect-sound", "missing argument"},
         {"drag 1 2 3 4", "usage: drag X1 Y1 X2 Y2 S"},
         {"wait nan", "not a number"},
+        {"points pixels", "not design or world"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
