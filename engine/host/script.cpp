@@ -44,6 +44,7 @@ constexpr Grammar kGrammar[] = {
     {"screenshot", ScriptOp::Screenshot, "r", "screenshot FILE"},
     {"seed", ScriptOp::Seed, "u", "seed N"},
     {"points", ScriptOp::Points, "p", "points design|world"},
+    {"tap-near", ScriptOp::TapNear, "wnn", "tap-near NAME DX DY"},
 };
 
 std::string trim(const std::string& s) {

@@ -35,6 +35,7 @@ enum class ScriptOp {
     Screenshot,
     Seed,
     Points,
+    TapNear,
 };
 
 struct ScriptCommand {

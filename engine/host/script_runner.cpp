@@ -221,6 +221,10 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
             tap(x, y);
             break;
+        case ScriptOp::TapNear:
+            if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
+            tap(x + f(0), y + f(1));
+            break;
         case ScriptOp::DownNode:
             if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
             host_.touchDown({x, y});

@@ -50,6 +50,17 @@ TEST_F(DemoHostTest, ScriptPlaysTheDemo) {
     EXPECT_EQ(r.status, 0) << r.message;
 }
 
+TEST_F(DemoHostTest, TapNearTapsBesideTheNodesCentre) {
+    // The block (120 x 120) takes a tap 50 points from its centre, and none 70 points away.
+    Vec2 centre = blockPosition() + Vec2{60, 60};
+    RunResult r = play(*host_, "tap-near block 70 0\nexpect-no-sound bounce.mp3\n");
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_NEAR(host_->fingerAt().x, centre.x + 70, 0.01);
+    EXPECT_NEAR(host_->fingerAt().y, centre.y, 0.01);
+    r = play(*host_, "tap-near block 50 -50\nexpect-sound bounce.mp3\n");
+    EXPECT_EQ(r.status, 0) << r.message;
+}
+
 TEST_F(DemoHostTest, DragMovesTheFingerEveryFrame) {
     Vec2 start = blockPosition();
     unsigned frames = host_->frames();

@@ -29,6 +29,7 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"rub 10 20 8 30", ScriptOp::Rub, {10, 20, 8, 30}, {}, ""},
         {"back", ScriptOp::Back, {}, {}, ""},
         {"tap-node btn_play", ScriptOp::TapNode, {}, {"btn_play"}, ""},
+        {"tap-near candy0 -30 12.5", ScriptOp::TapNear, {-30, 12.5}, {"candy0"}, ""},
         {"down-node spoon", ScriptOp::DownNode, {}, {"spoon"}, ""},
         {"glide-node bowl 1", ScriptOp::GlideNode, {1}, {"bowl"}, ""},
         {"drag-node sugar 480 300 1.2", ScriptOp::DragNode, {480, 300, 1.2}, {"sugar"}, ""},
