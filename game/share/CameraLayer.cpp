@@ -1,5 +1,7 @@
 #include "game/share/CameraLayer.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
@@ -42,10 +44,13 @@ Size pictureSize(const std::string& name) {
     return Size(float(image.getWidth()), float(image.getHeight()));
 }
 
-Sprite* screenWide(Texture2D* texture) {
+// The camera picture scaled to cover the whole visible screen, whatever its shape, so neither
+// the screen behind the album nor the photo (the design area) shows an empty band.
+Sprite* screenCovering(Texture2D* texture) {
     Sprite* s = Sprite::createWithTexture(texture);
-    if (s && texture->getPixelsWide() > 0)
-        s->setScale(Director::getInstance()->getVisibleSize().width / texture->getPixelsWide());
+    const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
+    const Size visible = Director::getInstance()->getVisibleSize();
+    if (s && w > 0 && h > 0) s->setScale(std::max(visible.width / w, visible.height / h));
     return s;
 }
 }  // namespace
@@ -168,9 +173,9 @@ void CameraLayer::completeCapture(Texture2D* texture) {
     camera->close();
     stopListening();
 
-    // The photo: the camera picture across the screen's width, the box on top, cut to the frame.
+    // The photo: the camera picture covering the screen, the box on top, cut to the frame.
     const Size frameSize = photoFrame_->getContentSize();
-    RefPtr<Sprite> photo(screenWide(texture));
+    RefPtr<Sprite> photo(screenCovering(texture));
     RefPtr<RenderTexture> rt(
         RenderTexture::create(int(frameSize.width + 0.5f), int(frameSize.height + 0.5f)));
     if (rt && photo) {
@@ -192,7 +197,7 @@ void CameraLayer::completeCapture(Texture2D* texture) {
     if (!album) return;
     addChild(album);
     album->setRender(rt.get());
-    Sprite* behind = screenWide(texture);
+    Sprite* behind = screenCovering(texture);
     if (behind) {
         const Size& mine = getContentSize();
         behind->setPosition(mine.width / 2, mine.height / 2);
