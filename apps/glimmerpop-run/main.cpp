@@ -127,6 +127,7 @@ int run(const Options& o) {
         host.reset();
         delegate.reset();
         host = std::make_unique<engine::HeadlessHost>(ho);
+        host->host().setStatsPerScreen(o.stats);
         delegate = createApplicationDelegate();
         if (!delegate || !host->launch(*delegate)) return nullptr;
         return host.get();

@@ -4,10 +4,14 @@
 //     director and walked in drawing order each frame (goal: at most 0.5 ms per frame).
 //   TouchThrough500Listeners: one tap whose began reaches 500 node-tied listeners that
 //     each hit-test their node (goal: at most 50 us).
+//   OpenAndCloseScreen: a screen of 4,000 nodes, each with a running action and a touch
+//     listener, replaced into the director and replaced again by an empty screen (goal: both
+//     together under 5 ms).
 
 #include <benchmark/benchmark.h>
 
 #include "engine/action/actions.h"
+#include "engine/base/ref_ptr.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/scene/layer.h"
@@ -89,6 +93,46 @@ void TouchThrough500Listeners(benchmark::State& state) {
     director->purge();
 }
 BENCHMARK(TouchThrough500Listeners)->Unit(benchmark::kMicrosecond);
+
+Scene* screenOf(int nodes) {
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    scene->addChild(layer);
+    for (int i = 0; i < nodes; ++i) {
+        Node* n = Node::create();
+        n->setContentSize({10, 10});
+        layer->addChild(n, i % 7);
+        n->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [](Touch*, Event*) { return false; };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, n);
+    }
+    return scene;
+}
+
+void OpenAndCloseScreen(benchmark::State& state) {
+    Director* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    director->mainLoop(1.0f / 60);
+    const int nodes = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        RefPtr<Scene> screen(screenOf(nodes));
+        director->mainLoop(0);  // the pool lets go of what was built
+        state.ResumeTiming();
+        director->replaceScene(screen.get());
+        director->mainLoop(1.0f / 60);
+        director->replaceScene(Scene::create());
+        director->mainLoop(1.0f / 60);
+        state.PauseTiming();
+        screen = nullptr;
+        director->mainLoop(0);
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = double(nodes);
+    director->purge();
+}
+BENCHMARK(OpenAndCloseScreen)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace engine

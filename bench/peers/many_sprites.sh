@@ -1,57 +1,81 @@
 #!/usr/bin/env bash
-# Measures the "many sprites" scene in our renderer and in LÖVE 11.4 side by side, on the
-# same machine in the same run, and prints how many sprites each draws within 16.7 ms.
-#   bench/peers/many_sprites.sh [build-dir]     (default: build; needs render_bench built)
-#   ROUNDS=N sets how many turns each side takes (default 3).
-# LÖVE runs under Xvfb with vsync off (packages love, xvfb).
+# Measures the "many sprites" scene in our renderer, in LÖVE 11.4 and in SDL2's own GLES2
+# renderer side by side, on the same machine in the same run, and prints how many sprites
+# each draws within 16.7 ms. Every side presents each frame in a window under Xvfb with vsync
+# off; our headless figure (no window, no present) is printed as a second line.
+#   bench/peers/many_sprites.sh [build-dir]   (default: build; needs render_bench and sdl_sprites)
+#   ROUNDS=N  turns each side takes (default 3)
+#   THREADS=N Mesa's software rasteriser threads for every side (LP_NUM_THREADS; default 2,
+#             our stand-in for a phone's budget)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
 bench="$build/bench/render/render_bench"
+sdl="$build/bench/peers/sdl_sprites"
 counts=(1000 5000 10000 20000 50000)
+export LP_NUM_THREADS="${THREADS:-2}"
 
-if [ ! -x "$bench" ]; then
-  echo "many_sprites: $bench not found; build the render_bench target first" >&2
-  exit 1
-fi
+for f in "$bench" "$sdl"; do
+  [ -x "$f" ] || { echo "many_sprites: $f not found; build render_bench and sdl_sprites first" >&2; exit 1; }
+done
 for tool in love xvfb-run; do
   command -v "$tool" >/dev/null || { echo "many_sprites: $tool missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
-ours="$(mktemp)"; theirs="$(mktemp)"; rounds="${ROUNDS:-3}"
-trap 'rm -f "$ours" "$theirs" "$ours".* "$theirs".*' EXIT
+work="$(mktemp -d)"; rounds="${ROUNDS:-3}"
+trap 'rm -rf "$work"' EXIT
+xvfb() { xvfb-run -a -s "-screen 0 1136x640x24" "$@"; }
 
-# The two take turns, so a busy moment of the machine hits both alike; each side keeps its
-# median over the rounds.
-for ((r = 1; r <= rounds; r++)); do
+# Each side prints "N ms calls" lines.
+ours() {
   "$bench" --benchmark_filter='ManySprites' --benchmark_format=csv 2>/dev/null |
-    awk -F, '/^"ManySprites/ { split($1, p, "/"); print p[2], $3, $(NF-1) }' >> "$ours.all"
-  xvfb-run -a -s "-screen 0 1136x640x24" love "$root/bench/peers/love_sprites" "${counts[@]}" 2>/dev/null |
-    sed -n 's/^love N=\([0-9]*\) frame_ms=\([0-9.]*\) drawcalls=\([0-9]*\).*/\1 \2 \3/p' >> "$theirs.all"
+    awk -F, '/^"ManySprites/ { split($1, p, "/"); print p[2], $3, $(NF-1) }'
+}
+ours_window() { GLIMMER_BENCH_WINDOW=1 xvfb "$bench" --benchmark_filter='ManySprites' --benchmark_format=csv 2>/dev/null |
+    awk -F, '/^"ManySprites/ { split($1, p, "/"); print p[2], $3, $(NF-1) }'; }
+love_side() {
+  xvfb love "$root/bench/peers/love_sprites" "${counts[@]}" 2>/dev/null |
+    sed -n 's/^love N=\([0-9]*\) frame_ms=\([0-9.]*\) drawcalls=\([0-9]*\).*/\1 \2 \3/p'
+}
+sdl_side() { xvfb "$sdl" "$1" "${counts[@]}" 2>/dev/null | sed -n 's/^sdl N=\([0-9]*\) frame_ms=\([0-9.]*\).*/\1 \2 -/p'; }
+
+sides=(window headless love sdl-linear sdl-nearest)
+# The sides take turns, so a busy moment of the machine hits all alike; each keeps its median.
+for ((r = 1; r <= rounds; r++)); do
+  ours_window >> "$work/window"
+  ours >> "$work/headless"
+  love_side >> "$work/love"
+  sdl_side linear >> "$work/sdl-linear"
+  sdl_side nearest >> "$work/sdl-nearest"
 done
+
 median() {
   for n in "${counts[@]}"; do
     awk -v n="$n" '$1 == n { print $2, $3 }' "$1" | sort -g | awk -v n="$n" '{ t[NR] = $1; c = $2 }
-      END { print n, t[int((NR + 1) / 2)], c }'
+      END { if (NR) print n, t[int((NR + 1) / 2)], c }'
   done
 }
-median "$ours.all" > "$ours"
-median "$theirs.all" > "$theirs"
-
 # Sprites drawable within the 16.7 ms budget, by linear interpolation between measured N.
 within() {
   awk -v budget=16.7 '{ n[NR] = $1; t[NR] = $2 } END {
+    if (NR == 0) { print 0; exit }
     for (i = 1; i <= NR; i++) if (t[i] > budget) break;
     if (i == 1) { print int(n[1] * budget / t[1]); exit }
     if (i > NR) { print n[NR] "+"; exit }
     print int(n[i-1] + (n[i] - n[i-1]) * (budget - t[i-1]) / (t[i] - t[i-1])) }' "$1"
 }
 
-printf '%8s %12s %8s %12s %8s\n' "sprites" "glimmer ms" "calls" "love ms" "calls"
-paste -d' ' "$ours" "$theirs" | while read -r n a ac _ b bc; do
-  printf '%8s %12.2f %8s %12.2f %8s\n' "$n" "$a" "$ac" "$b" "$bc"
+echo "LP_NUM_THREADS=$LP_NUM_THREADS, $rounds rounds, frame ms (median) per sprite count"
+printf '%-12s' "sprites"; for n in "${counts[@]}"; do printf '%9s' "$n"; done; printf '%12s\n' "in 16.7 ms"
+declare -A best
+for s in "${sides[@]}"; do
+  median "$work/$s" > "$work/$s.median"
+  best[$s]="$(within "$work/$s.median")"
+  printf '%-12s' "$s"
+  awk '{ printf "%9.2f", $2 }' "$work/$s.median"
+  printf '%12s\n' "${best[$s]}"
 done
-g="$(within "$ours")"; l="$(within "$theirs")"
-echo "within 16.7 ms: glimmer ${g} sprites, love ${l} sprites"
-awk -v g="${g%+}" -v l="${l%+}" 'BEGIN { if (l > 0) printf "ratio: %.2fx\n", g / l }'
+ratio() { awk -v a="${best[$1]%+}" -v b="${best[$2]%+}" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else printf "-" }'; }
+echo "ours (window) against love: $(ratio window love), sdl linear: $(ratio window sdl-linear), sdl nearest: $(ratio window sdl-nearest)"
+echo "ours (headless) against love: $(ratio headless love)"

@@ -1,4 +1,5 @@
-// Renderer speed on a 1136x640 headless frame.
+// Renderer speed on a 1136x640 frame: headless, or in a window with GLIMMER_BENCH_WINDOW=1
+// (under Xvfb, presenting every frame as a game does; vsync off).
 //   ManySprites/N: N moving 32x32 RGBA sprites of one texture; each iteration moves them,
 //   draws the frame and waits for the GPU (glFinish). Counters: draw calls and quads per frame.
 //   RenderTargetReadBack: a full-frame node drawn into a render texture and read back.
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -28,7 +30,7 @@ using namespace engine;
 constexpr int kW = 1136, kH = 640;
 
 struct Stage {
-    std::unique_ptr<HeadlessContext> context;
+    std::unique_ptr<GLContext> context;
     std::unique_ptr<Renderer> renderer;
     RefPtr<Texture2D> ball;
 
@@ -40,7 +42,13 @@ struct Stage {
 private:
     Stage() {
         std::string error;
-        context = HeadlessContext::create(kW, kH, &error);
+        if (const char* w = std::getenv("GLIMMER_BENCH_WINDOW"); w && *w == '1') {
+            auto window = WindowContext::create("render_bench", kW, kH, false, &error);
+            if (window) window->setVsync(false);
+            context = std::move(window);
+        } else {
+            context = HeadlessContext::create(kW, kH, &error);
+        }
         if (!context) {
             std::fprintf(stderr, "render_bench: %s\n", error.c_str());
             return;

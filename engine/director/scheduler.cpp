@@ -19,12 +19,26 @@ Scheduler::TargetEntries& Scheduler::entriesFor(const void* target, bool paused)
     return it->second;
 }
 
+template <class Entry>
+void Scheduler::retire(Entry& entry) {
+    entry.removed = true;
+    ++retired_;
+    needsCompact_ = true;
+    // Outside a frame no callback is running, so what it holds can go at once.
+    if (!updating_) entry.callback = nullptr;
+}
+
+void Scheduler::compactIfWorthIt() {
+    // Compacting on every removal made closing a screen cost the square of its nodes;
+    // waiting until the retired entries outnumber the live ones keeps it linear.
+    if (updating_ || !needsCompact_) return;
+    size_t total = updates_.size() + timers_.size();
+    if (retired_ >= kCompactAtLeast && retired_ * 2 >= total) compact();
+}
+
 void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Callback callback) {
     TargetEntries& owner = entriesFor(target, paused);
-    if (owner.update) {
-        owner.update->removed = true;
-        needsCompact_ = true;
-    }
+    if (owner.update) retire(*owner.update);
     auto entry = std::make_unique<UpdateEntry>(
         UpdateEntry{target, priority, nextOrder_++, std::move(callback), &owner});
     owner.update = entry.get();
@@ -35,16 +49,15 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
     auto pos = std::upper_bound(updates_.begin(), updates_.end(), priority,
                                 [](int p, const auto& e) { return p < e->priority; });
     updates_.insert(pos, std::move(entry));
-    if (needsCompact_) compact();
+    compactIfWorthIt();
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
     auto it = targets_.find(target);
     if (it == targets_.end() || !it->second.update) return;
-    it->second.update->removed = true;
+    retire(*it->second.update);
     it->second.update = nullptr;
-    needsCompact_ = true;
-    if (!updating_) compact();
+    compactIfWorthIt();
 }
 
 bool Scheduler::isUpdateScheduled(const void* target) const {
@@ -74,10 +87,9 @@ void Scheduler::unschedule(const std::string& key, const void* target) {
     if (it == targets_.end()) return;
     auto found = it->second.timers.find(key);
     if (found == it->second.timers.end()) return;
-    found->second->removed = true;
+    retire(*found->second);
     it->second.timers.erase(found);
-    needsCompact_ = true;
-    if (!updating_) compact();
+    compactIfWorthIt();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
@@ -88,12 +100,11 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
 void Scheduler::unscheduleAllForTarget(const void* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
-    if (it->second.update) it->second.update->removed = true;
-    for (auto& [key, timer] : it->second.timers) timer->removed = true;
+    if (it->second.update) retire(*it->second.update);
+    for (auto& [key, timer] : it->second.timers) retire(*timer);
     // Entries marked removed never look at their owner again, so it can go now.
     targets_.erase(it);
-    needsCompact_ = true;
-    if (!updating_) compact();
+    compactIfWorthIt();
 }
 
 void Scheduler::unscheduleAll() {
@@ -113,8 +124,8 @@ void Scheduler::resumeTarget(const void* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
     it->second.paused = false;
-    needsCompact_ = true;  // a resumed target with nothing scheduled can be forgotten
-    if (!updating_) compact();
+    // A resumed target with nothing scheduled is forgotten at the next compaction.
+    if (!it->second.update && it->second.timers.empty()) targets_.erase(it);
 }
 
 bool Scheduler::isTargetPaused(const void* target) const {
@@ -132,9 +143,8 @@ void Scheduler::runTimer(Timer& t, float dt) {
     ++t.timesFired;
     if (t.repeat != kRepeatForever && t.timesFired > t.repeat) {
         // Unscheduled before the last call, so the callback may schedule the same key anew.
-        t.removed = true;
         t.owner->timers.erase(t.key);
-        needsCompact_ = true;
+        retire(t);
     }
     t.callback(passed);
 }
@@ -163,6 +173,7 @@ void Scheduler::update(float dt) {
 
 void Scheduler::compact() {
     needsCompact_ = false;
+    retired_ = 0;
     std::erase_if(updates_, [](const auto& e) { return e->removed; });
     std::erase_if(pendingUpdates_, [](const auto& e) { return e->removed; });
     std::erase_if(timers_, [](const auto& t) { return t->removed; });

@@ -93,11 +93,16 @@ private:
 
     TargetEntries& entriesFor(const void* target, bool paused);
     void runTimer(Timer& timer, float dt);
+    template <class Entry>
+    void retire(Entry& entry);  // marks it removed; it is erased at a compaction
+    void compactIfWorthIt();
     void compact();
+    static constexpr size_t kCompactAtLeast = 64;
 
     float timeScale_ = 1;
     bool updating_ = false;
     bool needsCompact_ = false;
+    size_t retired_ = 0;  // entries marked removed since the last compaction
     uint64_t nextOrder_ = 0;
     // Both lists only grow at their end while a frame runs and are compacted after it,
     // so an entry is never moved or freed while its callback runs.

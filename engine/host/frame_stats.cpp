@@ -5,10 +5,45 @@
 
 namespace engine {
 
-void FrameStats::addDraw(double ms, unsigned drawCalls, unsigned quads) {
+void FrameStats::setScreen(const std::string& screen) {
+    if (current_ >= 0 && screens_[size_t(current_)].name == screen) return;
+    current_ = -1;
+    if (screen.empty()) return;
+    for (size_t i = 0; i < screens_.size(); ++i)
+        if (screens_[i].name == screen) current_ = int(i);
+    if (current_ < 0) {
+        screens_.push_back(Screen{screen, {}, {}, {}, {}, 0});
+        current_ = int(screens_.size() - 1);
+    }
+}
+
+void FrameStats::addUpdate(double ms, unsigned uploads) {
+    update_.push_back(ms);
+    if (current_ >= 0) {
+        Screen& sc = screens_[size_t(current_)];
+        sc.update.push_back(ms);
+        sc.uploads += uploads;
+    }
+}
+
+void FrameStats::addDraw(double ms, unsigned drawCalls, unsigned quads, double screensDrawn) {
     draw_.push_back(ms);
     calls_.push_back(drawCalls);
     quads_.push_back(quads);
+    area_.push_back(screensDrawn);
+    if (current_ >= 0) {
+        Screen& sc = screens_[size_t(current_)];
+        sc.draw.push_back(ms);
+        sc.area.push_back(screensDrawn);
+        sc.calls.push_back(drawCalls);
+    }
+}
+
+double FrameStats::percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = size_t(std::clamp(p, 0.0, 1.0) * double(v.size() - 1) + 0.5);
+    return v[i];
 }
 
 FrameStats::Spread FrameStats::spread(std::vector<double> v) {
@@ -35,6 +70,18 @@ std::string FrameStats::summary() const {
     row("draw ms", draw_, "stats: %-10s %9.4f %9.4f %9.4f\n");
     row("draw calls", calls_, "stats: %-10s %9.0f %9.0f %9.0f\n");
     row("quads", quads_, "stats: %-10s %9.0f %9.0f %9.0f\n");
+    row("screens", area_, "stats: %-10s %9.2f %9.2f %9.2f\n");
+    if (screens_.empty()) return out;
+    out += "stats: per screen   frames  drawn  draw-median  draw-p95  screens-drawn  calls  uploads  worst-update\n";
+    for (const Screen& sc : screens_) {
+        double worst = sc.update.empty() ? 0 : *std::max_element(sc.update.begin(), sc.update.end());
+        std::snprintf(line, sizeof line,
+                      "stats: %-24s %6zu %6zu %9.2f ms %7.2f ms %10.2f %8.0f %7u %9.2f ms\n",
+                      sc.name.c_str(), sc.update.size(), sc.draw.size(), spread(sc.draw).median,
+                      percentile(sc.draw, 0.95), spread(sc.area).median, spread(sc.calls).median,
+                      sc.uploads, worst);
+        out += line;
+    }
     return out;
 }
 

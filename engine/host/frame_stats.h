@@ -1,6 +1,8 @@
 #pragma once
-// Per-frame figures a host collects for --stats: update and draw time (milliseconds of CPU
-// wall time), draw calls and quads. Draw figures come only from frames that were drawn.
+// Per-frame figures a host collects for --stats: update and draw time (milliseconds of wall
+// time; a headless draw includes rasterising, since the frame is finished before it counts),
+// draw calls, quads, the area drawn (in screens) and texture uploads. Draw figures come only
+// from frames that were drawn. With screens named, the figures are also split per screen.
 
 #include <string>
 #include <vector>
@@ -9,11 +11,14 @@ namespace engine {
 
 class FrameStats {
 public:
-    void addUpdate(double ms) { update_.push_back(ms); }
-    void addDraw(double ms, unsigned drawCalls, unsigned quads);
+    // The screen the following frames belong to ("" = not split per screen).
+    void setScreen(const std::string& screen);
+    void addUpdate(double ms, unsigned uploads = 0);
+    void addDraw(double ms, unsigned drawCalls, unsigned quads, double screensDrawn = 0);
     size_t frames() const { return update_.size(); }
     size_t drawnFrames() const { return draw_.size(); }
-    // Lines "update ms  min .. median .. max" etc., one per figure.
+    // Lines "update ms  min .. median .. max" etc., one per figure; then, when frames were
+    // given screens, one line per screen in order of first appearance.
     std::string summary() const;
 
     struct Spread {
@@ -21,8 +26,17 @@ public:
     };
     static Spread spread(std::vector<double> values);  // all 0 for no values
 
+    static double percentile(std::vector<double> values, double p);  // 0 for no values
+
 private:
-    std::vector<double> update_, draw_, calls_, quads_;
+    struct Screen {
+        std::string name;
+        std::vector<double> update, draw, area, calls;
+        unsigned uploads = 0;
+    };
+    int current_ = -1;  // index into screens_
+    std::vector<Screen> screens_;
+    std::vector<double> update_, draw_, calls_, quads_, area_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/host/screen_name.h"
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/user_default.h"
@@ -16,6 +17,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/layer_color.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture2d.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -111,18 +113,22 @@ void Host::draw() {
     drawMs_ = msSince(t0);
     drew_ = true;
     const Renderer::Stats& st = renderer_->getFrameStats();
-    stats_.addDraw(drawMs_, st.drawCalls, st.quads);
+    const Size world = director->getWinSize();
+    double screens = world.width > 0 && world.height > 0 ? st.area / (world.width * world.height) : 0;
+    stats_.addDraw(drawMs_, st.drawCalls, st.quads, screens);
 }
 
 void Host::frame(float dt, bool drawIt) {
     Director* director = Director::getInstance();
+    if (statsPerScreen_) stats_.setScreen(screenNameOf(activeScene()));
+    unsigned uploadsBefore = Texture2D::uploadCount();
     if (drawIt && renderer_) director->requestDraw();
     drew_ = false;
     auto t0 = std::chrono::steady_clock::now();
     director->mainLoop(dt);
     double total = msSince(t0);
     if (drew_) total -= drawMs_;
-    stats_.addUpdate(total);
+    stats_.addUpdate(total, Texture2D::uploadCount() - uploadsBefore);
 }
 
 bool Host::drawNow() {

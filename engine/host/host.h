@@ -55,6 +55,8 @@ public:
     Renderer* renderer() const { return renderer_.get(); }
     GLContext* context() const { return context_.get(); }
     const FrameStats& stats() const { return stats_; }
+    // Splits the frame figures per screen (the screen name is looked up every frame).
+    void setStatsPerScreen(bool on) { statsPerScreen_ = on; }
 
 private:
     bool makeView(const std::string& name);
@@ -69,6 +71,7 @@ private:
     double drawMs_ = 0;
     bool drew_ = false;
     bool background_ = false;
+    bool statsPerScreen_ = false;
 };
 
 // The content folder to use: `given` when not empty, else the first of "content" beside the

@@ -78,6 +78,9 @@ public:
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
         auto statsFrom = last;
+        const auto frameTime = std::chrono::duration_cast<clock::duration>(
+            std::chrono::duration<double>(kFrameSeconds));
+        auto deadline = last;
         int statsFrames = 0;
         bool firstFrame = true;
         while (!quit_ && !Director::getInstance()->isEnded()) {
@@ -105,10 +108,13 @@ public:
                     statsFrames = 0;
                 }
             }
-            // Vsync usually paces the loop; without it (or while hidden) sleep out the frame.
-            auto spent = clock::now() - frameStart;
-            auto want = std::chrono::duration<double>(kFrameSeconds);
-            if (spent < want) std::this_thread::sleep_for(want - spent);
+            // Vsync usually paces the loop; without it (or while hidden) sleep until the next
+            // frame's deadline. Deadlines are absolute, so oversleeping one frame shortens the
+            // next wait instead of slowing every frame; after a long stall they start afresh.
+            deadline += frameTime;
+            auto now = clock::now();
+            if (deadline < now - frameTime) deadline = now;
+            std::this_thread::sleep_until(deadline);
         }
         Director::getInstance()->end();
         Director::getInstance()->mainLoop(0);

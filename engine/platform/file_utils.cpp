@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/platform/content_source.h"
 
 namespace engine {
 namespace {
@@ -85,9 +86,25 @@ void FileUtils::setContentRoot(const std::string& root) {
     contentRoot_ = withSlash(root);
 }
 
+void FileUtils::setContentSource(std::shared_ptr<const ContentSource> source) {
+    source_ = std::move(source);
+}
+
+bool FileUtils::isFile(const std::string& path) const {
+    if (source_ && !isAbsolutePath(path)) return source_->isFile(path);
+    return isRegular(path);
+}
+
+bool FileUtils::isFolder(const std::string& path) const {
+    if (source_ && !isAbsolutePath(path)) return source_->isFolder(path);
+    return isDir(path);
+}
+
 std::string FileUtils::resolve(const std::string& name, bool directory) const {
     if (name.empty()) return "";
-    auto exists = [directory](const std::string& p) { return directory ? isDir(p) : isRegular(p); };
+    auto exists = [this, directory](const std::string& p) {
+        return directory ? isFolder(p) : isFile(p);
+    };
     if (isAbsolutePath(name)) return name;
     // Relative search paths hang below the content root, so one root moves the whole pack.
     for (const auto& sp : searchPaths_) {
@@ -103,16 +120,21 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    return !name.empty() && isRegular(fullPathForFilename(name));
+    return !name.empty() && isFile(fullPathForFilename(name));
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
-    return !path.empty() && isDir(resolve(path, true));
+    return !path.empty() && isFolder(resolve(path, true));
 }
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     std::vector<uint8_t> data;
+    if (source_ && !path.empty() && !isAbsolutePath(path)) {
+        auto packaged = source_->read(path);
+        if (!packaged) logWarn("FileUtils: cannot read \"%s\" from the package", name.c_str());
+        return packaged ? std::move(*packaged) : data;
+    }
     int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         logWarn("FileUtils: cannot open \"%s\"", name.c_str());
@@ -202,6 +224,7 @@ bool FileUtils::createDirectory(const std::string& path, unsigned mode) const {
 
 int FileUtils::listFilesCount(const std::string& dir) const {
     std::string path = resolve(dir, true);
+    if (source_ && !path.empty() && !isAbsolutePath(path)) return source_->countFiles(path);
     DIR* d = path.empty() ? nullptr : ::opendir(path.c_str());
     if (!d) return 0;
     std::string base = withSlash(path);

@@ -5,10 +5,13 @@
 // All calls run on the main thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class ContentSource;
 
 class FileUtils {
 public:
@@ -22,6 +25,9 @@ public:
     // packaged assets). Defaults to "", i.e. the name itself.
     void setContentRoot(const std::string& root);
     const std::string& getContentRoot() const { return contentRoot_; }
+    // Relative names are looked up and read through `source` instead of the disk (the
+    // Android assets); null goes back to the disk. Absolute names always use the disk.
+    void setContentSource(std::shared_ptr<const ContentSource> source);
 
     // Full path of `name`: the first search path holding it, then the content root, then `name`
     // itself. Returns "" for an empty name; returns `name` unchanged when no candidate exists.
@@ -53,8 +59,11 @@ private:
     // First existing candidate (a regular file, or a directory when `directory`), else `name`.
     std::string resolve(const std::string& name, bool directory) const;
     std::vector<std::string> searchPaths_;
+    bool isFile(const std::string& path) const;    // through the content source when relative
+    bool isFolder(const std::string& path) const;
     std::string contentRoot_;
     std::string writablePath_;
+    std::shared_ptr<const ContentSource> source_;
 };
 
 }  // namespace engine

@@ -36,7 +36,9 @@ public:
     int getHeight() const override { return height_; }
     unsigned getFramebuffer() const override { return fbo_; }
     void makeCurrent() override;
-    void present() override {}
+    // Waits until the frame is rasterised: nothing shows it, and without the wait a driver
+    // that rasterises later (llvmpipe) queues frame after frame and its time goes uncounted.
+    void present() override;
     void resize(int width, int height) override;
 
 private:

@@ -143,6 +143,10 @@ void HeadlessContext::makeCurrent() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
 }
 
+void HeadlessContext::present() {
+    glFinish();
+}
+
 void HeadlessContext::resize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == width_ && height == height_)) return;
     makeCurrent();

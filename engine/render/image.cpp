@@ -7,7 +7,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
@@ -170,14 +169,13 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
 }
 
 bool Image::initWithImageFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logWarn("image: cannot open \"%s\"", path.c_str());
+    // Through FileUtils, so pictures of a package without paths (the Android assets) load too.
+    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(path);
+    if (data.empty()) {  // a missing file FileUtils has already named
+        if (FileUtils::getInstance().isFileExist(path)) logWarn("image: \"%s\" is empty", path.c_str());
         *this = Image();
         return false;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
     if (!initWithImageData(data.data(), data.size())) {
         logWarn("image: \"%s\" is not a readable PNG or JPEG picture", path.c_str());
         return false;

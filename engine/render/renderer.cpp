@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -95,6 +97,26 @@ struct Renderer::Impl {
     RefPtr<GLProgram> textured, plain, solid, alphaTest;
     bool allWhite = true;   // every vertex of the batch is opaque white
     bool allOpaque = true;  // every vertex of the batch has alpha 255
+    bool allPixelExact = true;  // every quad shows its texels one to one on whole pixels
+
+    // True when `q` lies axis-aligned on whole pixels of the current target and shows one
+    // texel per pixel: smoothed and nearest sampling then give the same pixels.
+    bool pixelExact(const Quad& q, const Texture2D& tex) const {
+        constexpr float e = 1e-3f;
+        auto same = [](float a, float b) { return std::abs(a - b) < e; };
+        auto whole = [](float a) { return std::abs(a - std::round(a)) < e; };
+        if (!same(q.bl.y, q.br.y) || !same(q.tl.y, q.tr.y) || !same(q.bl.x, q.tl.x) ||
+            !same(q.br.x, q.tr.x) || !same(q.bl.v, q.br.v) || !same(q.bl.u, q.tl.u))
+            return false;
+        const Rect& vp = target.viewport;
+        float sx = target.projection[0] * 0.5f * vp.size.width;
+        float sy = target.projection[5] * 0.5f * vp.size.height;
+        float tw = float(tex.getPixelsWide()), th = float(tex.getPixelsHigh());
+        return same(std::abs(q.br.x - q.bl.x) * sx, std::abs(q.br.u - q.bl.u) * tw) &&
+               same(std::abs(q.tl.y - q.bl.y) * sy, std::abs(q.tl.v - q.bl.v) * th) &&
+               whole(vp.origin.x + q.bl.x * sx) && whole(vp.origin.y + q.bl.y * sy) &&
+               whole(q.bl.u * tw) && whole(q.bl.v * th);
+    }
     GLuint white = 0;
     GLuint vbo = 0, ibo = 0;
     bool uintIndices = false;
@@ -198,11 +220,21 @@ struct Renderer::Impl {
             for (const auto& u : uniforms) applyUniform(program, u);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture ? texture->getName() : white);
+        // Smoothing costs a software rasteriser (and a phone's GPU) several lookups per pixel;
+        // where it cannot change a pixel, sample the nearest texel instead.
+        bool nearest = texture && texture->isSmoothed() && allPixelExact && !programState;
+        if (nearest) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        }
 
-        // An opaque colour quad "over" anything is just its colour: skip the blend.
+        // An opaque quad "over" anything is just its own colour: a colour quad, or a picture
+        // without a see-through pixel drawn at full opacity. Skipping the blend gives the same
+        // pixels for less work per pixel.
         bool over =
             blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::ALPHA_NON_PREMULTIPLIED;
-        if (blend == BlendFunc::DISABLE || (!texture && allOpaque && over && !programState)) {
+        bool opaque = allOpaque && over && !programState && (!texture || texture->isOpaque());
+        if (blend == BlendFunc::DISABLE || opaque) {
             glDisable(GL_BLEND);
         } else {
             glEnable(GL_BLEND);
@@ -239,6 +271,11 @@ struct Renderer::Impl {
             ++current.drawCalls;
         }
         current.quads += unsigned(quads);
+        if (nearest) {
+            ++current.nearestDraws;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
         vertices.clear();
         texture.reset();
         programStateRef.reset();
@@ -246,6 +283,7 @@ struct Renderer::Impl {
         uniforms.clear();
         allWhite = true;
         allOpaque = true;
+        allPixelExact = true;
     }
 
     void applyClipState() {
@@ -401,9 +439,10 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     m.target = TargetFrame{};
     m.setFrameTarget();
     m.bindTarget();
-    // The clear covers the whole frame, letterbox bars included.
+    // The clear covers the whole frame, letterbox bars included. Only colour: nothing tests
+    // depth, and each clipping level clears its own stencil bit when it begins.
     glViewport(0, 0, m.context.getWidth(), m.context.getHeight());
-    clear(clearColour);
+    clear(clearColour, false);
     m.bindTarget();
 }
 
@@ -457,6 +496,12 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
             m.programVersion = state.program->getVersion();
             m.uniforms = state.program->getUniforms();
         }
+    }
+    for (size_t q = 0; q < count; ++q) {  // each quad is a parallelogram
+        const Quad& d = quads[q];
+        m.current.area += std::abs((d.br.x - d.bl.x) * (d.tl.y - d.bl.y) -
+                                   (d.br.y - d.bl.y) * (d.tl.x - d.bl.x));
+        if (m.allPixelExact) m.allPixelExact = state.texture && m.pixelExact(d, *state.texture);
     }
     const Vertex* v = &quads[0].bl;
     if (m.allWhite || m.allOpaque) {

@@ -90,6 +90,8 @@ public:
     struct Stats {
         unsigned drawCalls = 0;
         unsigned quads = 0;
+        double area = 0;  // square points covered by the quads drawn (overdraw counts again)
+        unsigned nearestDraws = 0;  // draw calls of pictures shown texel for pixel, unsmoothed
     };
 
     // Needs `context` current; compiles the built-in programs. The newest live renderer is

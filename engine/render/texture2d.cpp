@@ -13,8 +13,10 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& pat
     if (image.empty()) return nullptr;
     std::vector<uint8_t> pm(image.getDataLen());
     const uint8_t* s = image.getData();
+    bool opaque = true;
     for (size_t i = 0; i < pm.size(); i += 4) {
         unsigned a = s[i + 3];
+        opaque = opaque && a == 255;
         pm[i] = uint8_t((s[i] * a + 127) / 255);
         pm[i + 1] = uint8_t((s[i + 1] * a + 127) / 255);
         pm[i + 2] = uint8_t((s[i + 2] * a + 127) / 255);
@@ -22,6 +24,7 @@ Texture2D* Texture2D::createWithImage(const Image& image, const std::string& pat
     }
     auto* t = new Texture2D();
     t->path_ = path;
+    t->opaque_ = opaque;
     if (!t->upload(image.getWidth(), image.getHeight(), pm.data())) {
         delete t;
         return nullptr;
@@ -72,6 +75,7 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
     width_ = width;
     height_ = height;
     setAntiAliasTexParameters();
+    ++uploads_;
     return true;
 }
 

@@ -27,12 +27,16 @@ public:
     Size getContentSize() const { return {float(width_), float(height_)}; }
     const std::string& getPath() const { return path_; }  // full path of the file, or ""
     bool hasPremultipliedAlpha() const { return true; }
+    // True when every pixel of the picture is fully opaque (never for render targets).
+    bool isOpaque() const { return opaque_; }
 
     void setAntiAliasTexParameters();  // smoothed (linear) sampling
     void setAliasTexParameters();      // non-smoothed (nearest) sampling
     bool isSmoothed() const { return smoothed_; }
 
     unsigned getName() const { return name_; }  // the GL texture object
+    // Pictures and render targets uploaded since the program started (frame figures).
+    static unsigned uploadCount() { return uploads_; }
 
 protected:
     Texture2D() = default;
@@ -40,9 +44,11 @@ protected:
 
 private:
     bool upload(int width, int height, const void* premultipliedRgba);
+    static inline unsigned uploads_ = 0;
     unsigned name_ = 0;
     int width_ = 0, height_ = 0;
     bool smoothed_ = true;
+    bool opaque_ = false;
     std::string path_;
 };
 

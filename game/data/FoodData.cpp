@@ -112,9 +112,11 @@ std::vector<std::string> FoodData::getAddIngredientsNames() {
 std::string FoodData::mixLayerPath() { return "mixLayer/" + kindName() + ".csb"; }
 
 std::vector<std::string> FoodData::getFlavorInbowlPath() {
+    // The chocolate drop is made with chocolate, whatever flavour the last candy had.
+    const std::string flavour = foodIndex == kChocolateDrop ? "chocolate" : flavorName();
     std::vector<std::string> out;
     for (int i = 1; i <= 3; ++i)
-        out.push_back("PNG/lollipop/2/bowl_" + flavorName() + std::to_string(i) + ".png");
+        out.push_back("PNG/lollipop/2/bowl_" + flavour + std::to_string(i) + ".png");
     return out;
 }
 

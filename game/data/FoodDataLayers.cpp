@@ -22,8 +22,12 @@ StudioLayer* FoodData::getChooseFlavorMixLayer() {
 
 StudioLayer* FoodData::getMixMixLayer() {
     StudioLayer* layer = StudioLayer::createNoLayout(mixLayerPath());
-    NodeHelper::visitAllNode(layer, [](Node* n) {
-        if (n->getName() != "flavorInbowl") return;
+    // The chocolate drop skips the flavour screen: its bowl arrives as the ingredient screen
+    // left it, water, sugar and chocolate pieces on the melted chocolate.
+    const bool poured = foodIndex == 2;   // the chocolate drop
+    NodeHelper::visitAllNode(layer, [poured](Node* n) {
+        if (poured) n->setVisible(true);
+        else if (n->getName() != "flavorInbowl") return;
         n->setOpacity(255);
         n->setScale(1.0f);
     });

@@ -206,7 +206,7 @@ void CandyDecoration::freeClick(Nubo::EventSprite* item, unsigned index, Nubo::M
         chooseSauce(item, pictures);
     } else {
         Node* candy = node("candy");
-        if (promptHand && candy) {
+        if (promptHand && candy && !placedCategories.count(currentCategory)) {
             promptHand->stopAllActions();
             promptHand->setPosition(inParentOf(promptHand, positionInWorld(candy)));
             promptHand->runAction(ActionHelper::createUpDownPrompt());
@@ -376,6 +376,9 @@ void CandyDecoration::placeByTap(Widget* candy) {
     if (pictures.empty() || !candyClip) return;
     Sprite* piece = Sprite::create(pictures[0]);
     if (!piece) return;
+    // The child has got it: the hand over the candy would only hide the pieces.
+    placedCategories.insert(currentCategory);
+    stopPrompt();
     piece->setPosition(candy->convertToNodeSpace(candy->getTouchEndPosition()));
     piece->setRotation(static_cast<float>(Random::instance().nextInt(0, 359)));
     piece->setName(currentCategory + "decoration");

@@ -15,6 +15,7 @@
 // The box screen is made by its class name "CandyBoxDecoration"; while none is registered
 // the screen logs one line and stays.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,9 @@ public:
 
     int voiceCounter = 0;
     int tapIndex = -1;                               // item to place by tapping; -1 none
+    // Categories where the child has placed a piece by tapping: the hint hand, which stands
+    // over the candy, is not shown there again.
+    std::set<std::string> placedCategories;
     ScribbleWithCallBack* coatingPainter = nullptr;  // child of "candy"; made on first need
     engine::ClippingNode* candyClip = nullptr;       // child of "candy"
     std::string candyPicture;                        // the candy's picture when built

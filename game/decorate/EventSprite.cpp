@@ -32,7 +32,9 @@ bool EventSprite::initItem(const std::string& path) {
     listener->onTouchEnded = [this](Touch* t, Event*) {
         if (touchUp_) touchUp_(this, t);
     };
-    listener->onTouchCancelled = listener->onTouchEnded;
+    listener->onTouchCancelled = [this](Touch* t, Event*) {
+        if (touchCancel_) touchCancel_(this, t);
+    };
     if (auto* events = getEventDispatcher()) {
         events->addEventListenerWithSceneGraphPriority(listener, this);
         listener_ = listener;

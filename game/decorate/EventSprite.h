@@ -3,7 +3,8 @@
 // the sprite, not swallowing, so the list behind it can still scroll) and hands the touch to
 // the callbacks its list installs: touch-down only for a touch that lands inside its content
 // rectangle while it and its parents are visible; the rest of that touch only when the
-// touch-down callback accepted it.
+// touch-down callback accepted it. A touch the system cancels (a call comes in, the app goes
+// to the background) never reaches the touch-up callback: it chooses nothing.
 
 #include <functional>
 #include <string>
@@ -28,6 +29,7 @@ public:
 
     void setTouchDownCallback(TouchDown callback) { touchDown_ = std::move(callback); }
     void setTouchUpCallback(TouchUp callback) { touchUp_ = std::move(callback); }
+    void setTouchCancelCallback(TouchUp callback) { touchCancel_ = std::move(callback); }
     void savePosition() { savedPosition_ = getPosition(); }   // remembers where it was laid out
     const engine::Vec2& getSavedPosition() const { return savedPosition_; }
     // Whether the world point lies inside the content rectangle.
@@ -42,6 +44,7 @@ private:
     bool shownOnScreen() const;
     TouchDown touchDown_;
     TouchUp touchUp_;
+    TouchUp touchCancel_;
     engine::Vec2 savedPosition_;
     engine::EventListenerTouchOneByOne* listener_ = nullptr;   // held by the dispatcher
 };

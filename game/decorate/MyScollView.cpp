@@ -48,6 +48,7 @@ void MyScollView::forgetItems() {
     for (auto& item : items) {
         item->setTouchDownCallback(nullptr);
         item->setTouchUpCallback(nullptr);
+        item->setTouchCancelCallback(nullptr);
     }
     items.clear();
 }
@@ -78,6 +79,7 @@ void MyScollView::setAdapter(MyBaseAdapter* next) {
     for (auto& item : items) {
         item->setTouchDownCallback([this](EventSprite* s, Touch* t) { return touchDown(s, t); });
         item->setTouchUpCallback([this](EventSprite* s, Touch* t) { touchEnd(s, t); });
+        item->setTouchCancelCallback([this](EventSprite*, Touch*) { pressedItem = nullptr; });
     }
     if (isVertical()) layoutVertical(widest, tallest);
     else layoutHorizontal(widest, tallest);

@@ -18,6 +18,19 @@ const std::string MyDialog::bgName = "popup_bg";
 
 MyDialog::MyDialog() { setLocalZOrder(600); }
 
+// A long message in the dialog's text box: smaller type rather than a cut-off last line.
+void MyDialog::shrinkToFit(Label* label) {
+    const Size box = label->getDimensions();
+    if (box.width <= 0 || box.height <= 0) return;
+    float size = label->getFontSize();
+    label->setDimensions(box.width, 0);   // as tall as the wrapped text needs
+    while (label->getContentSize().height > box.height && size > kSmallestFontSize) {
+        size -= 1;
+        if (!label->setFont(label->getFontFile(), size)) break;
+    }
+    label->setDimensions(box.width, box.height);
+}
+
 MyDialog* MyDialog::create(const std::string& message, const std::string& layoutFile) {
     auto* dialog = new MyDialog();
     dialog->message = message;
@@ -37,9 +50,11 @@ bool MyDialog::init() {
         if (Label* inner = bmfont->getVirtualRenderer()) {
             inner->setAlignment(TextHAlignment::CENTER, TextVAlignment::CENTER);
             inner->setDimensions(380, 130);
+            shrinkToFit(inner);
         }
     } else if (auto* text = dynamic_cast<Text*>(label)) {
         text->setString(message);
+        if (Label* inner = text->getVirtualRenderer()) shrinkToFit(inner);
     }
     bgWidget = dynamic_cast<Widget*>(getNodeByName(bgName));
     if (timeline) timeline->gotoFrameAndPause(0);

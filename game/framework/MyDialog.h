@@ -9,6 +9,8 @@
 
 #include "game/framework/StudioLayer.h"
 
+namespace engine { class Label; }
+
 class MyDialog : public StudioLayer {
 public:
     static MyDialog* create(const std::string& message, const std::string& layoutFile);
@@ -34,6 +36,10 @@ public:
     static const std::string closeName;    // "btn_close": result 1
     static const std::string lableName;    // "pop_Text"
     static const std::string bgName;       // "popup_bg"
+
+    // Shrinks the label's font (down to kSmallestFontSize) until its text fits its text box.
+    static void shrinkToFit(engine::Label* label);
+    static constexpr float kSmallestFontSize = 14;
 
 protected:
     MyDialog();

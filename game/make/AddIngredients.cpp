@@ -1,5 +1,8 @@
 #include "game/make/AddIngredients.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/action/actions.h"
 #include "engine/director/director.h"
 #include "engine/director/transition.h"
@@ -179,10 +182,19 @@ void AddIngredients::releaseHearts() {
     const Vec2 starts[3] = {{-30, 300}, {0, 300}, {30, 300}};
     const Vec2 ends[3] = {{-120, 40}, {-20, 40}, {120, 40}};
     const float turns[3] = {-30, 0, 30};
+    // The arc climbs about 193 points above its start: start low enough that the whole heart
+    // stays below the top of the screen.
+    constexpr float kClimb = 0.75f * 250 + 0.125f * 40;
+    Director* director = Director::getInstance();
+    const Vec2 topLeft = director->getVisibleOrigin() + Vec2(0, director->getVisibleSize().height);
+    const float top = convertToNodeSpace(topLeft).y;
     for (int i = 0; i < 3; ++i) {
         Sprite* heart = Sprite::create("ui/public/heart.png");
         if (!heart) continue;
+        const Size s = heart->getContentSize();
+        const float half = 0.5f * std::sqrt(s.width * s.width + s.height * s.height);   // turned too
         Vec2 from = base + starts[i];
+        from.y = std::min(from.y, top - kClimb - half);
         Vec2 to = from + ends[i];
         heart->setPosition(from);
         heart->setRotation(turns[i]);

@@ -11,6 +11,7 @@
 #include "engine/layout/loading_bar.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/animation.h"
+#include "engine/render/clipping_node.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "game/audio/AudioHelp.h"
@@ -46,6 +47,22 @@ std::optional<float> cachedDiagonal;
 
 void effect(const std::string& path) { SoundPlayer::getInstance()->playEffect(path); }
 void voice(const std::string& path) { AudioHelp::getInstance()->playEffect(path); }
+
+// The mix turns as a flat picture: cut whatever holds it to the bowl's inside (the layout's
+// "bowl_inside" picture, a sibling in the same space), so no turn pokes it over the rim.
+void clipToBowlInside(Node* mix, Node* inside) {
+    Node* holder = mix ? mix->getParent() : nullptr;
+    Node* bowl = holder ? holder->getParent() : nullptr;
+    if (!inside || !bowl || inside->getParent() != bowl) return;
+    RefPtr<Node> keepHolder(holder), keepInside(inside);
+    ClippingNode* clip = ClippingNode::create(inside);
+    clip->setAlphaThreshold(0.5f);
+    inside->removeFromParent();
+    const int z = holder->getLocalZOrder();
+    holder->removeFromParent();
+    clip->addChild(holder);
+    bowl->addChild(clip, z);
+}
 
 Vec2 worldPosition(Node* n) {
     return n->getParent() ? n->getParent()->convertToWorldSpace(n->getPosition()) : n->getPosition();
@@ -120,6 +137,7 @@ bool MixLayer::init() {
             if (!liquid.empty()) contents->changeNode("flavorInbowl", liquid.back());
         }
     }
+    clipToBowlInside(mixNode_, node("bowl_inside"));
     if (bowl_) bowlRestPosition = bowl_->getPosition();
     if (auto* flame = dynamic_cast<Sprite*>(node("stove1_2")))
         if (Action* flicker = flipBetween(flame, kStoveFlame, 0.1f)) flame->runAction(flicker);

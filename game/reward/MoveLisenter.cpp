@@ -84,7 +84,7 @@ void MoveLisenter::ended(Touch*) {
     Node* node = node_;
     int z = startZOrder_;
     node->runAction(Sequence::create(
-        EaseElasticOut::create(MoveTo::create(1.0f, startPosition_), 1.0f),
+        EaseElasticOut::create(MoveTo::create(1.0f, home_.value_or(startPosition_)), 1.0f),
         CallFunc::create([this, node, z] {
             node->setLocalZOrder(z);
             touchOn_ = true;

@@ -1,10 +1,12 @@
 #pragma once
 // A one-touch listener that makes a node tappable and draggable within the visible screen:
 // it raises the node while held and, by default, springs it back to where the touch
-// began. While "off" (setTouchOn(false)) it takes no new touch, but a touch it already
-// holds still moves and ends, so the release can switch it on again.
+// began, or to its home position once one is set. While "off" (setTouchOn(false)) it takes
+// no new touch, but a touch it already holds still moves and ends, so the release can switch
+// it on again.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/base/math_types.h"
@@ -25,6 +27,9 @@ public:
     void setBackToStart(bool v) { backToStart_ = v; }
     void setDraggable(bool v) { draggable_ = v; }
     void setAllowedArea(const engine::Rect& area) { area_ = area; }
+    // Where a release springs the node back to, in its parent's space, instead of where the
+    // touch began (for a node caught while it is still on its way in).
+    void setHomePosition(const engine::Vec2& home) { home_ = home; }
 
     void addRect(const engine::Rect& rect) { rects_.push_back(rect); }
     void addRectByNode(engine::Node* node);
@@ -45,6 +50,7 @@ protected:
     engine::Rect area_;
     engine::Vec2 offset_;
     engine::Vec2 startPosition_;
+    std::optional<engine::Vec2> home_;
     int startZOrder_ = 0;
     bool backToStart_ = true, draggable_ = true, touchOn_ = true;
     std::vector<engine::Rect> rects_;

@@ -7,7 +7,6 @@
 #include "engine/render/layer_color.h"
 #include "game/audio/AudioHelp.h"
 #include "game/data/FoodData.h"
-#include "game/framework/ActionUtils.h"
 #include "game/framework/StudioLayer.h"
 #include "game/make/ParticleLayer.h"
 #include "game/reward/MoveLisenter.h"
@@ -67,6 +66,8 @@ bool RewardLayer::init(RewardType t) {
         listener->attachTo(giftBox);
         listener->setOrginOffset();
         listener->onTouchDownCallback = [this](Node* n, MoveLisenter* l) { onTouchDown(n, l); };
+        // Caught in mid-drop, the box still lands where the layout puts it.
+        listener->setHomePosition(giftBox->getPosition());
         giftBox->setPositionY(giftBox->getPositionY() + 500);
         giftBox->setVisible(true);
     }
@@ -116,7 +117,11 @@ void RewardLayer::showAnumation() {
 
 void RewardLayer::showGiftBox() {
     play("sound/General/present in.mp3");
-    if (giftBox) ActionUtils::moveByElasticOut(giftBox, {0, -500}, 1.0f);
+    if (giftBox) {
+        Action* drop = EaseElasticOut::create(MoveBy::create(1.0f, {0, -500}), 1.0f);
+        drop->setTag(dropActionTag);
+        giftBox->runAction(drop);
+    }
     at(this, 1.0f, [this] {
         tappable = true;
         if (Node* balloons = layout->getNodeByName("qiqiu")) balloons->runAction(FadeIn::create(0.2f));
@@ -134,6 +139,8 @@ void RewardLayer::wiggle() {
 }
 
 void RewardLayer::onTouchDown(Node* box, MoveLisenter* l) {
+    // A finger on the falling box takes it over; the release springs it to its landing place.
+    if (box) box->stopActionByTag(dropActionTag);
     if (!tappable || !box) return;
     play("sound/General/present tap.mp3");
     l->setTouchOn(false);

@@ -21,6 +21,8 @@ extern const std::vector<std::string> rewardType;
 
 class RewardLayer : public engine::Layer {
 public:
+    static constexpr int dropActionTag = 31;   // the gift box's drop from above the screen
+
     static RewardLayer* create(RewardType type);
     bool init(RewardType type);
     void onEnter() override;

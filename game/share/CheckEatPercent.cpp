@@ -73,11 +73,15 @@ void CheckEatPercent::onRemove() { stopChecking(); }
 void CheckEatPercent::checkSchedle(float) {
     if (!isEnabled() || checkNodes_.empty()) return;
     const Size visible = Director::getInstance()->getVisibleSize();
-    RefPtr<RenderTexture> picture(
-        RenderTexture::create(int(std::lround(visible.width)), int(std::lround(visible.height))));
-    if (!picture) return;
-    for (const auto& node : checkNodes_) picture->renderNode(node.get());
-    lastImage_ = picture->newImage();
+    const Size size{float(std::lround(visible.width)), float(std::lround(visible.height))};
+    if (!picture_ || pictureSize_.width != size.width || pictureSize_.height != size.height) {
+        picture_ = RefPtr<RenderTexture>(RenderTexture::create(int(size.width), int(size.height)));
+        pictureSize_ = size;
+    }
+    if (!picture_) return;
+    picture_->clear(0, 0, 0, 0);
+    for (const auto& node : checkNodes_) picture_->renderNode(node.get());
+    lastImage_ = picture_->newImage();
     const uint32_t count = calcute(lastImage_);
     if (baseCount_ == 0) {
         baseCount_ = count == 0 ? 1 : count;

@@ -10,11 +10,12 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/render/image.h"
 #include "engine/scene/component.h"
 
-namespace engine { class Node; }
+namespace engine { class Node; class RenderTexture; }
 
 class CheckEatPercent : public engine::Component {
 public:
@@ -50,6 +51,9 @@ private:
     void stopChecking();
 
     std::vector<engine::RefPtr<engine::Node>> checkNodes_;
+    // Kept between checks: a new screen-sized target every 2 s cost more than the count.
+    engine::RefPtr<engine::RenderTexture> picture_;
+    engine::Size pictureSize_;
     uint32_t baseCount_ = 0;
     uint32_t currentCount_ = 0;
     engine::Image lastImage_;

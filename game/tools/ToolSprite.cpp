@@ -133,7 +133,7 @@ void ToolSprite::onEnter() {
     listener_->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
     listener_->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
     listener_->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
-    listener_->onTouchCancelled = [this](Touch* t, Event*) { touchEnded(t); };
+    listener_->onTouchCancelled = [this](Touch* t, Event*) { touchEnded(t, true); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
         listener_.get(), this);
 }
@@ -199,7 +199,7 @@ void ToolSprite::touchMoved(Touch* touch) {
     }
 }
 
-void ToolSprite::touchEnded(Touch* touch) {
+void ToolSprite::touchEnded(Touch* touch, bool lost) {
     RefPtr<ToolSprite> keep(this);   // the delegate may remove the tool
     if (delegate_) {
         if (scaleBtn_) setScale(1.0f);
@@ -208,10 +208,11 @@ void ToolSprite::touchEnded(Touch* touch) {
             auto twice = [](uint8_t v) { return static_cast<uint8_t>(std::min(255, v * 2)); };
             setColor({twice(c.r), twice(c.g), twice(c.b)});
         }
-        delegate_->onTouchUp(this, touch);
+        if (lost) delegate_->onTouchLost(this, touch);
+        else delegate_->onTouchUp(this, touch);
     }
     if (drag_ && !cancelled_ && delegate_) {
-        int index = isInRect(getJudgePosition());
+        int index = lost ? -1 : isInRect(getJudgePosition());
         if (index >= 0) {
             dragBack_ = needDragBack_;
             delegate_->onTouchUpInRect(this, touch, rects_[index], index);

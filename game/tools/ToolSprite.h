@@ -37,6 +37,10 @@ public:
                                  const engine::Rect& rect, int index) {}
     virtual void onTouchUpOutRect(ToolSprite* tool, engine::Touch* touch) {}
     virtual void onMoveBackCallback(ToolSprite* tool) {}
+    // The system took the touch away (a call, the app going to the background): the tool
+    // looks as before the touch and a dragged one goes where a drop outside every rectangle
+    // sends it, but nothing is chosen (no onTouchUp, no onTouchUpInRect).
+    virtual void onTouchLost(ToolSprite* tool, engine::Touch* touch) {}
 };
 
 enum eDirection { kDirectionHorizontal = 0, kDirectionVertical = 1, kDirectionFree = 2 };
@@ -98,7 +102,7 @@ protected:
     bool initTool(engine::Texture2D* texture);
     bool touchBegan(engine::Touch* touch);
     void touchMoved(engine::Touch* touch);
-    void touchEnded(engine::Touch* touch);
+    void touchEnded(engine::Touch* touch, bool lost = false);   // lost: cancelled by the system
     engine::Rect nodeRectInDesign(engine::Node* node) const;
 
     ToolSpriteDelegate* delegate_ = nullptr;

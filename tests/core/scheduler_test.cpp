@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,25 @@ TEST(SchedulerTest, RetuningAKeyKeepsOneTimer) {
     s.update(kStep);
     s.update(kStep);
     EXPECT_EQ(fired, 2);
+}
+
+
+TEST(SchedulerTest, ManyTargetsComeAndGoWithoutLosingTheLiveOnes) {
+    // Entries removed between frames wait for a compaction; the live ones must neither
+    // be lost nor run twice, and what a removed callback holds goes at once.
+    Scheduler s;
+    std::vector<int> ran(300, 0);
+    auto held = std::make_shared<int>(0);
+    for (int i = 0; i < 300; ++i)
+        s.scheduleUpdate(&ran[size_t(i)], 0, false, [&ran, i, held](float) { ++ran[size_t(i)]; });
+    EXPECT_EQ(held.use_count(), 301);
+    for (int i = 0; i < 300; i += 2) s.unscheduleAllForTarget(&ran[size_t(i)]);
+    EXPECT_EQ(held.use_count(), 151);
+    for (int i = 0; i < 300; i += 3) s.unscheduleUpdate(&ran[size_t(i)]);  // some twice
+    s.update(0.1f);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(ran[size_t(i)], i % 2 != 0 && i % 3 != 0 ? 1 : 0) << i;
+    for (int i = 1; i < 300; i += 2) EXPECT_EQ(s.isUpdateScheduled(&ran[size_t(i)]), i % 3 != 0);
 }
 
 }  // namespace

@@ -108,7 +108,10 @@ TEST_F(FoodDataTest, MakingStepPathsPerKind) {
         EXPECT_EQ(FoodData::getDecorationBoxCSB(), row.boxCsb);
         EXPECT_EQ(FoodData::getDecorationCandy(), row.decorationCandy);
         EXPECT_EQ(FoodData::getFrozenPaths().size(), row.frozen);
-        EXPECT_EQ(FoodData::getFlavorInbowlPath()[2], "PNG/lollipop/2/bowl_banana3.png");
+        // The chocolate drop's bowl holds chocolate whatever the last flavour was.
+        const char* liquid = row.kind == 2 ? "PNG/lollipop/2/bowl_chocolate3.png"
+                                           : "PNG/lollipop/2/bowl_banana3.png";
+        EXPECT_EQ(FoodData::getFlavorInbowlPath()[2], liquid);
         EXPECT_EQ(FoodData::getFlavorParticlePath(), "PNG/lollipop/2/bowl_banana4.png");
     }
 }

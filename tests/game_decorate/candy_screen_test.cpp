@@ -378,6 +378,31 @@ TEST_F(CandyScreenTest, TappedSprinklesStayInsideTheCandyAndOnlyTheirOwnResetRem
     EXPECT_EQ(plays("sound/General/reset.mp3"), 2u);
 }
 
+// The hint hand stands over the candy: it goes at the first piece placed in a category and
+// does not come back for the next item there, so it never hides the pieces.
+TEST_F(CandyScreenTest, TheHintHandGoesAtTheFirstPlacedPiece) {
+    requireRenderer();
+    open(0);
+    pressNext();
+    pressNext();
+    ASSERT_EQ(screen->currentCategory, "candy");
+    choose(0);
+    EXPECT_TRUE(node("finger")->isVisible());
+    tapAt(candyCentre());
+    EXPECT_EQ(placed("candydecoration"), 1u);
+    EXPECT_FALSE(node("finger")->isVisible());
+    choose(1);
+    EXPECT_FALSE(node("finger")->isVisible());
+    tapAt(candyCentre() + Vec2(10, 0));
+    EXPECT_FALSE(node("finger")->isVisible());
+    pressNext();
+    ASSERT_EQ(screen->currentCategory, "sprinkle");
+    choose(0);
+    EXPECT_TRUE(node("finger")->isVisible());   // a new kind of piece: shown once more
+    tapAt(candyCentre());
+    EXPECT_FALSE(node("finger")->isVisible());
+}
+
 TEST_F(CandyScreenTest, PraiseSoundsOnEveryTenthCallOnly) {
     requireRenderer();
     open(1);

@@ -107,6 +107,20 @@ TEST_F(ListTest, ASlideOfMoreThanTenPointsScrollsInsteadOfChoosing) {
     }
 }
 
+// A touch the system cancels (a call, the app going away) chooses no icon; a released one does.
+TEST_F(ListTest, ACancelledTouchChoosesNoItem) {
+    requireGL();
+    MyScollView* list = makeList(1, {icon(100, 100), icon(100, 100)});
+    Vec2 p = centreOf(list->items[1].get());
+    touch(TouchPhase::Began, p);
+    touch(TouchPhase::Cancelled, p);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(list->pressedItem, nullptr);
+    touch(TouchPhase::Began, p);
+    touch(TouchPhase::Ended, p);
+    EXPECT_EQ(clicks, std::vector<unsigned>{1});
+}
+
 TEST_F(ListTest, HorizontalListCountsOnlyMovementAlongIt) {
     requireGL();
     MyScollView* list = makeList(0, {icon(60, 60), icon(60, 60)}, 550, 110);

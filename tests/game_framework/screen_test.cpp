@@ -5,6 +5,7 @@
 #include "engine/layout/text.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
+#include "engine/text/label.h"
 #include "game/framework/EventLayer.h"
 #include "game/framework/MyDialog.h"
 #include "game_common/gl_environment.h"
@@ -199,6 +200,40 @@ protected:
     }
     std::vector<int> results;
 };
+
+// Every message the game shows in a dialog, in both of the game's dialog layouts: the whole
+// text fits the text box (no last line cut off); a short one keeps the layout's type size.
+TEST_F(DialogTest, EveryMessageFitsItsTextBox) {
+    const char* messages[] = {
+        "Do you want to start over with a new game?",
+        "Are you sure you want to exit this game?",
+        "Are you sure you want to reset?",
+        "Image was saved to your Camera Roll!",
+        "Failed, Please enable photo access in Privacy Setting!",
+        "You have no access to the camera. Please check your device settings and try again",
+        "Image was unable to be saved. Please check your device settings and try again.",
+    };
+    for (const char* layout : {"pop_ok.csb", "pop_yesno.csb"}) {
+        for (const char* message : messages) {
+            SCOPED_TRACE(std::string(layout) + ": " + message);
+            const std::string file = GLIMMER_SOURCE_DIR "/content/layouts/" + std::string(layout);
+            MyDialog* d = MyDialog::create(message, file);
+            ASSERT_NE(d, nullptr);
+            auto* text = dynamic_cast<Text*>(d->getNodeByName(MyDialog::lableName));
+            ASSERT_NE(text, nullptr);
+            Label* label = text->getVirtualRenderer();
+            const Size box = label->getDimensions();
+            ASSERT_GT(box.height, 0);
+            RefPtr<Label> whole(Label::createWithTTF(message, label->getFontFile(),
+                                                     label->getFontSize(), Size(box.width, 0)));
+            EXPECT_LE(whole->getContentSize().height, box.height);
+            EXPECT_GE(label->getFontSize(), MyDialog::kSmallestFontSize);
+            if (std::string(message).size() < 45) {
+                EXPECT_EQ(label->getFontSize(), 30);   // short: the layout's own size
+            }
+        }
+    }
+}
 
 TEST_F(DialogTest, BackKeyClosesOnlyTheDialogThenReachesTheScreen) {
     MyDialog* dialog = open();

@@ -373,6 +373,28 @@ TEST_F(MapTest, PropsKeepTheirPlacesOnTheLandscapeDrawnWiderForWidePhones) {
             << i << ": " << seen[i].x << " " << seen[i].y;
 }
 
+// A call coming in or the app going to the background cancels the finger on a house: the map
+// stays as it was, and the next real tap still chooses.
+TEST_F(MapTest, ACancelledTouchChoosesNoHouse) {
+    MapLayer* map = openMap(false);
+    Scene* scene = director()->getRunningScene();
+    for (const HouseCase& h : kHouses) {
+        SCOPED_TRACE(h.tag);
+        const Vec2 at = worldCentre(map->getHouse(h.tag));
+        dispatcher()->dispatchTouch(TouchPhase::Began, 1, at);
+        host().advance(1);
+        dispatcher()->dispatchTouch(TouchPhase::Cancelled, 1, at);
+        seconds(1.0f);
+        EXPECT_EQ(FoodData::getFood(), -1);
+        EXPECT_EQ(effects(kChosen), 0u);
+        EXPECT_FALSE(moreGamesAsked());
+        EXPECT_TRUE(dispatcher()->isEnabled());
+        EXPECT_EQ(director()->getRunningScene(), scene);
+    }
+    tapAt(worldCentre(map->getHouse(kHouses[0].tag)));
+    EXPECT_EQ(FoodData::getFood(), kHouses[0].kind);
+}
+
 class ChooseTest : public MapTest, public ::testing::WithParamInterface<HouseCase> {};
 
 TEST_P(ChooseTest, ReleaseSetsTheKindSwitchesInputOffZoomsAndFades) {

@@ -78,6 +78,32 @@ TEST_F(RewardTest, EarlyTouchesOnlyDragAndSpringBack) {
     EXPECT_NEAR(r->giftBox->getPositionX(), held.x, 1);
 }
 
+// A child catching the box in the first moments of its drop, letting go at once or holding
+// it a while: it always comes to rest at its landing place, wholly on the screen.
+TEST_F(RewardTest, BoxCaughtInMidDropLandsWhereItBelongs) {
+    struct Catch { float into; Vec2 pull; float hold; };
+    for (const Catch& c : {Catch{0.05f, {0, 0}, 0}, Catch{0.15f, {0, 120}, 0},
+                           Catch{0.28f, {-60, 200}, 1.5f}, Catch{0.1f, {0, -150}, 2.0f}}) {
+        SCOPED_TRACE(c.into);
+        RewardLayer* r = open(0);
+        const Vec2 landing = r->giftBox->getPosition() - Vec2{0, 500};
+        seconds(2.275f + c.into);                      // the drop starts at 2.275 s
+        Vec2 p = r->giftBox->getParent()->convertToWorldSpace(r->giftBox->getPosition());
+        p.y = std::min(p.y, 630.0f);                   // the part of the box already on screen
+        touch(TouchPhase::Began, p);
+        touch(TouchPhase::Moved, p + c.pull);
+        seconds(c.hold);
+        touch(TouchPhase::Ended, p + c.pull);
+        seconds(2.5f);
+        EXPECT_NEAR(r->giftBox->getPositionX(), landing.x, 0.5f);
+        EXPECT_NEAR(r->giftBox->getPositionY(), landing.y, 0.5f);
+        Rect box = r->giftBox->getBoundingBox();
+        EXPECT_TRUE(Rect(0, 0, 960, 640).containsPoint({box.getMinX(), box.getMinY()}) &&
+                    Rect(0, 0, 960, 640).containsPoint({box.getMaxX(), box.getMaxY()}));
+        r->removeFromParent();
+    }
+}
+
 TEST_F(RewardTest, TapOpensTheBoxAndASecondTapReplays) {
     RewardLayer* r = open(0);
     seconds(3.4f);

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "engine/base/log.h"
+#include "engine/platform/content_source.h"
 #include "temp_dir.h"
 
 using engine::FileUtils;
@@ -122,6 +125,56 @@ TEST(FileUtils, DirectoriesRemovalAndWritablePath) {
     LogCapture log;
     EXPECT_TRUE(fu.getDataFromFile(f).empty());
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+
+// A package without paths (the Android assets): a map of relative names.
+class MapSource : public engine::ContentSource {
+public:
+    std::map<std::string, std::string> files;
+    bool isFile(const std::string& n) const override { return files.count(n) > 0; }
+    bool isFolder(const std::string& n) const override {
+        for (const auto& [name, _] : files)
+            if (name.rfind(n + "/", 0) == 0) return true;
+        return false;
+    }
+    std::optional<std::vector<uint8_t>> read(const std::string& n) const override {
+        auto it = files.find(n);
+        if (it == files.end()) return std::nullopt;
+        return std::vector<uint8_t>(it->second.begin(), it->second.end());
+    }
+    int countFiles(const std::string& n) const override {
+        int count = 0;
+        for (const auto& [name, _] : files)
+            if (name.rfind(n + "/", 0) == 0 && name.find('/', n.size() + 1) == std::string::npos) ++count;
+        return count;
+    }
+};
+
+TEST(FileUtils, RelativeNamesComeFromAnInstalledContentSourceAbsoluteOnesFromTheDisk) {
+    TempDir dir;
+    dir.put("settings.xml", "disk");
+    auto& fu = FileUtils::getInstance();
+    auto source = std::make_shared<MapSource>();
+    source->files = {{"studio/Home.csb", "layout"}, {"pic/a.png", "a"}, {"pic/b.png", "b"}};
+    fu.setContentRoot("");
+    fu.setSearchPaths({"studio/"});
+    fu.setContentSource(source);
+
+    EXPECT_EQ(fu.fullPathForFilename("Home.csb"), "studio/Home.csb");  // through the search path
+    EXPECT_EQ(fu.getStringFromFile("Home.csb"), "layout");
+    EXPECT_TRUE(fu.isFileExist("pic/a.png"));
+    EXPECT_FALSE(fu.isFileExist("pic/c.png"));
+    EXPECT_TRUE(fu.isDirectoryExist("pic"));
+    EXPECT_EQ(fu.listFilesCount("pic"), 2);
+    EXPECT_EQ(fu.getStringFromFile(dir.path() + "settings.xml"), "disk");
+    {
+        LogCapture log;
+        EXPECT_TRUE(fu.getDataFromFile("pic/missing.png").empty());
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    fu.setContentSource(nullptr);
+    EXPECT_FALSE(fu.isFileExist("pic/a.png"));
 }
 
 }  // namespace

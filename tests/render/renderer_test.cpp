@@ -207,6 +207,44 @@ TEST_F(RenderTest, ScreenshotIsAnOpaquePngOfTheFrame) {
     EXPECT_EQ(shot.getPixel(0, kH - 1), (Color4B{0, 0, 0, 255}));
 }
 
+TEST_F(RenderTest, PicturesShownTexelForPixelSkipSmoothingAndBlendingWithTheSamePixels) {
+    // A 4x4 checker with one see-through texel, drawn at whole pixels (nearest sampling is
+    // then exact), half a pixel off and twice as large (smoothing matters there).
+    Image checker(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? Color4B{250, 40, 10, 255} : Color4B{10, 60, 240, 255});
+    RefPtr<Texture2D> opaque(Texture2D::createWithImage(checker));
+    checker.setPixel(0, 0, {0, 0, 0, 0});
+    RefPtr<Texture2D> holed(Texture2D::createWithImage(checker));
+    EXPECT_TRUE(opaque->isOpaque());
+    EXPECT_FALSE(holed->isOpaque());
+    auto draw = [&](Texture2D* t, float x, float y, float size) {
+        renderer_->drawQuad(makeQuad(AffineTransform::IDENTITY, Rect(x, y, size, size),
+                                     texCoordsForPixels(Rect(0, 0, 4, 4), 4, 4), {255, 255, 255, 255}),
+                            {t});
+        renderer_->flush();
+    };
+    struct Case { float x, y, size; unsigned nearest; } cases[] = {
+        {3, 5, 4, 1}, {3.5f, 5, 4, 0}, {3, 5, 8, 0}};
+    for (const Case& c : cases) {
+        renderer_->beginFrame();
+        draw(opaque.get(), c.x, c.y, c.size);
+        draw(holed.get(), c.x + 20, c.y, c.size);
+        renderer_->endFrame();
+        EXPECT_EQ(renderer_->getFrameStats().nearestDraws, 2 * c.nearest) << c.x << " " << c.size;
+        if (!c.nearest) continue;
+        Image img = frame();
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                Color4B want = checker.getPixel(x, 3 - y);  // picture rows run top-down
+                Color4B shown = want.a ? want : Color4B{0, 0, 0, 255};
+                EXPECT_EQ(at(img, 23 + x, 5 + y), shown) << x << "," << y;
+                if (x || y != 3) EXPECT_EQ(at(img, 3 + x, 5 + y), want) << x << "," << y;
+            }
+    }
+}
+
 TEST(WindowContextTest, NoDisplayIsAClearError) {
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "a display is present";
