@@ -1,6 +1,7 @@
 #include "engine/host/edge_bands.h"
 
-#include <vector>
+#include <cstdint>
+#include <string>
 
 #include "engine/render/image.h"
 
