@@ -9,7 +9,7 @@ namespace {
 
 // Argument letters: n number, d duration or size (not negative), i count (whole, not
 // negative), u seed (whole, not negative), w one word, v visible|hidden|absent, p
-// design|world, r the rest of the line.
+// design|world, c on|off, r the rest of the line.
 struct Grammar {
     const char* name;
     ScriptOp op;
@@ -45,6 +45,7 @@ constexpr Grammar kGrammar[] = {
     {"seed", ScriptOp::Seed, "u", "seed N"},
     {"points", ScriptOp::Points, "p", "points design|world"},
     {"tap-near", ScriptOp::TapNear, "wnn", "tap-near NAME DX DY"},
+    {"check-edges", ScriptOp::CheckEdges, "c", "check-edges on|off"},
 };
 
 std::string trim(const std::string& s) {
@@ -90,9 +91,11 @@ std::string parseLine(const std::string& text, ScriptCommand& cmd) {
             if (word != "visible" && word != "hidden" && word != "absent")
                 return "\"" + word + "\" is not visible, hidden or absent";
             cmd.words.push_back(word);
-        } else if (*a == 'p') {
-            if (word != "design" && word != "world")
-                return "\"" + word + "\" is not design or world";
+        } else if (*a == 'p' || *a == 'c') {
+            const char* one = *a == 'p' ? "design" : "on";
+            const char* other = *a == 'p' ? "world" : "off";
+            if (word != one && word != other)
+                return "\"" + word + "\" is not " + one + " or " + other;
             cmd.words.push_back(word);
         } else {
             double v = 0;

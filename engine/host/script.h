@@ -36,6 +36,7 @@ enum class ScriptOp {
     Seed,
     Points,
     TapNear,
+    CheckEdges,
 };
 
 struct ScriptCommand {
@@ -43,7 +44,7 @@ struct ScriptCommand {
     int line = 0;                    // 1-based line in the script
     std::string text;                // the line as written, without comment and outer blanks
     std::vector<double> numbers;     // in the order written
-    std::vector<std::string> words;  // NAMEs, visible|hidden|absent, design|world, in order
+    std::vector<std::string> words;  // NAMEs and the choice words (visible, design, on...), in order
     std::string rest;                // the PATH or FILE argument
 };
 

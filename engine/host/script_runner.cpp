@@ -160,7 +160,7 @@ std::string ScriptRunner::screenshot(const ScriptCommand& c) {
                                   ? std::filesystem::path(c.rest)
                                   : std::filesystem::path(screenshotDir_) / c.rest;
     if (!host_.screenshot(p.string())) return "cannot write the screenshot " + quoted(p.string());
-    if (!checkEdges_) return "";
+    if (!checkEdges_ || edgesOff_) return "";
     Image shot;
     shot.initWithImageFile(p.string());
     EdgeBands bands = findBlackEdgeBands(shot);
@@ -292,6 +292,9 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
         case ScriptOp::Points:
             designPoints_ = c.words[0] == "design";
             break;
+        case ScriptOp::CheckEdges:
+            edgesOff_ = c.words[0] == "off";
+            break;
     }
     return "";
 }
@@ -299,6 +302,7 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
 RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     soundStart_ = host_.audio().records().size();
     designPoints_ = false;
+    edgesOff_ = false;
     firstBandedLine_ = 0;
     banded_.clear();
     for (const auto& c : commands) {

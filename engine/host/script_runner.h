@@ -55,7 +55,8 @@ private:
     std::string screenshotDir_;
     size_t soundStart_ = 0;  // records before the script began
     bool designPoints_ = false;  // X Y are design points (points design)
-    bool checkEdges_ = false;
+    bool checkEdges_ = false;    // asked for by the program (--check-edges)
+    bool edgesOff_ = false;      // switched off by the script for what follows
     int firstBandedLine_ = 0;    // the first screenshot with a black band at an edge
     std::string banded_;         // those screenshots and their bands
 };

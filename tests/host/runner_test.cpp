@@ -176,6 +176,10 @@ TEST_F(DemoHostTest, CheckedScreenshotsWithABlackEdgeFailTheRun) {
               "a.png (40 black rows at the top, 30 black columns at the right); "
               "b.png (40 black rows at the top, 30 black columns at the right)");
     EXPECT_EQ(play(*host_, "screenshot a.png\n", shots, false).status, 0);  // not asked to look
+    // A script may turn the look off for a screen that shows what lies behind the game.
+    r = play(*host_, "check-edges off\nscreenshot a.png\ncheck-edges on\nscreenshot b.png\n", shots, true);
+    EXPECT_EQ(r.message, "t.script:4: screenshot: black band at an edge: "
+                         "b.png (40 black rows at the top, 30 black columns at the right)");
 }
 
 TEST_F(DemoHostTest, MonkeyRunsFiveThousandEventsAndRepeatsFromItsSeed) {

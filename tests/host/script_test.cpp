@@ -50,6 +50,7 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"seed 42", ScriptOp::Seed, {42}, {}, ""},
         {"points design", ScriptOp::Points, {}, {"design"}, ""},
         {"points world", ScriptOp::Points, {}, {"world"}, ""},
+        {"check-edges off", ScriptOp::CheckEdges, {}, {"off"}, ""},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
@@ -94,6 +95,7 @@ TEST(ScriptParser, BadLineGivesItsNumber) {
         {"drag 1 2 3 4", "usage: drag X1 Y1 X2 Y2 S"},
         {"wait nan", "not a number"},
         {"points pixels", "not design or world"},
+        {"check-edges maybe", "not on or off"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
