@@ -47,6 +47,7 @@ public:
     void back();  // the back key, released
 
     bool screenshot(const std::string& path);  // draws now; PNG
+    bool colourAt(Vec2 world, Color4B& colour) { return host_.colourAt(world, colour); }  // draws now
     bool hasGL() const { return host_.renderer() != nullptr; }
     RecordingBackend& audio() const { return *audio_; }
     Host& host() { return host_; }

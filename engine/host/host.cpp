@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/audio/audio_engine.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/user_default.h"
 #include "engine/director/transition.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/image.h"
 #include "engine/render/layer_color.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
@@ -145,6 +147,19 @@ bool Host::screenshot(const std::string& path) {
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) FileUtils::getInstance().createDirectory(parent.string());
     return renderer_->saveScreenshot(path);
+}
+
+bool Host::colourAt(Vec2 world, Color4B& colour) {
+    if (!drawNow()) return false;
+    const Image shot = renderer_->readScreen();
+    const Director* d = Director::getInstance();
+    const Rect view = d->getViewport();
+    // Pixel rows of the image run top-down.
+    const int x = int(std::floor(world.x * d->getScaleX() + view.origin.x));
+    const int y = shot.getHeight() - 1 - int(std::floor(world.y * d->getScaleY() + view.origin.y));
+    if (shot.empty() || x < 0 || y < 0 || x >= shot.getWidth() || y >= shot.getHeight()) return false;
+    colour = shot.getPixel(x, y);
+    return true;
 }
 
 void Host::enterBackground() {

@@ -46,6 +46,8 @@ public:
     void frame(float dt, bool draw);
     bool drawNow();                            // draws the running scene at once
     bool screenshot(const std::string& path);  // draws, then saves the frame as PNG
+    // Draws, then reads the colour shown at a world point; false without a frame or off it.
+    bool colourAt(Vec2 world, Color4B& colour);
     void setFrameSize(int width, int height);  // pixels; the director follows
 
     void enterBackground();  // cancels touches, tells the delegate

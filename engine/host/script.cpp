@@ -8,8 +8,8 @@ namespace engine {
 namespace {
 
 // Argument letters: n number, d duration or size (not negative), i count (whole, not
-// negative), u seed (whole, not negative), w one word, v visible|hidden|absent, p
-// design|world, c on|off, r the rest of the line.
+// negative), u seed (whole, not negative), w one word, v visible|hidden|absent, o on|off,
+// p design|world, r the rest of the line.
 struct Grammar {
     const char* name;
     ScriptOp op;
@@ -43,9 +43,15 @@ constexpr Grammar kGrammar[] = {
     {"expect-no-sound", ScriptOp::ExpectNoSound, "r", "expect-no-sound PATH"},
     {"screenshot", ScriptOp::Screenshot, "r", "screenshot FILE"},
     {"seed", ScriptOp::Seed, "u", "seed N"},
-    {"points", ScriptOp::Points, "p", "points design|world"},
+    {"expect-colour", ScriptOp::ExpectColour, "wnniiid", "expect-colour NAME DX DY R G B TOLERANCE"},
+    {"expect-node-inside", ScriptOp::ExpectInside, "ww", "expect-node-inside NAME OTHER"},
+    {"expect-input", ScriptOp::ExpectInput, "o", "expect-input on|off"},
     {"tap-near", ScriptOp::TapNear, "wnn", "tap-near NAME DX DY"},
-    {"check-edges", ScriptOp::CheckEdges, "c", "check-edges on|off"},
+    {"glide-near", ScriptOp::GlideNear, "wnnd", "glide-near NAME DX DY S"},
+    {"expect-node-size", ScriptOp::ExpectSize, "wddd", "expect-node-size NAME W H TOLERANCE"},
+    {"expect-node-offset", ScriptOp::ExpectOffset, "wwnnd", "expect-node-offset NAME OTHER DX DY TOLERANCE"},
+    {"points", ScriptOp::Points, "p", "points design|world"},
+    {"check-edges", ScriptOp::CheckEdges, "o", "check-edges on|off"},
 };
 
 std::string trim(const std::string& s) {
@@ -91,11 +97,11 @@ std::string parseLine(const std::string& text, ScriptCommand& cmd) {
             if (word != "visible" && word != "hidden" && word != "absent")
                 return "\"" + word + "\" is not visible, hidden or absent";
             cmd.words.push_back(word);
-        } else if (*a == 'p' || *a == 'c') {
-            const char* one = *a == 'p' ? "design" : "on";
-            const char* other = *a == 'p' ? "world" : "off";
-            if (word != one && word != other)
-                return "\"" + word + "\" is not " + one + " or " + other;
+        } else if (*a == 'o') {
+            if (word != "on" && word != "off") return "\"" + word + "\" is not on or off";
+            cmd.words.push_back(word);
+        } else if (*a == 'p') {
+            if (word != "design" && word != "world") return "\"" + word + "\" is not design or world";
             cmd.words.push_back(word);
         } else {
             double v = 0;

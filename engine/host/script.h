@@ -34,8 +34,14 @@ enum class ScriptOp {
     ExpectNoSound,
     Screenshot,
     Seed,
-    Points,
+    ExpectColour,
+    ExpectInside,
+    ExpectInput,
+    ExpectOffset,
+    ExpectSize,
+    GlideNear,
     TapNear,
+    Points,
     CheckEdges,
 };
 

@@ -42,6 +42,9 @@ std::string currentScreen() {
 
 Node* findNodeByName(Node* root, const std::string& name) {
     if (!root) return nullptr;
+    // "popup/btn_next": the first "btn_next" under the first "popup".
+    if (const size_t slash = name.find('/'); slash != std::string::npos)
+        return findNodeByName(findNodeByName(root, name.substr(0, slash)), name.substr(slash + 1));
     if (root->getName() == name) return root;
     for (Node* child : root->getChildren()) {
         if (Node* found = findNodeByName(child, name)) return found;
@@ -221,10 +224,6 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
             tap(x, y);
             break;
-        case ScriptOp::TapNear:
-            if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
-            tap(x + f(0), y + f(1));
-            break;
         case ScriptOp::DownNode:
             if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
             host_.touchDown({x, y});
@@ -295,6 +294,79 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
         case ScriptOp::CheckEdges:
             edgesOff_ = c.words[0] == "off";
             break;
+        case ScriptOp::ExpectColour: {
+            if (!(problem = nodePoint(c.words[0], false, x, y)).empty()) return problem;
+            const Vec2 at(x + f(0), y + f(1));
+            Color4B seen;
+            if (!host_.colourAt(at, seen)) return "no frame to read a colour from";
+            const int want[] = {int(n[2]), int(n[3]), int(n[4])};
+            const int got[] = {seen.r, seen.g, seen.b};
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(got[i] - want[i]) > n[5]) {
+                    std::ostringstream out;
+                    out << "the colour at " << at.x << " " << at.y << " is " << got[0] << " "
+                        << got[1] << " " << got[2];
+                    return out.str();
+                }
+            break;
+        }
+        case ScriptOp::ExpectInside: {
+            Node* inner = findNodeByName(activeScene(), c.words[0]);
+            Node* outer = findNodeByName(activeScene(), c.words[1]);
+            if (!inner || !outer)
+                return "no node " + quoted(inner ? c.words[1] : c.words[0]) + " on screen " + currentScreen();
+            const Size& s = inner->getContentSize();
+            const Vec2 centre = inner->convertToWorldSpace({s.width / 2, s.height / 2});
+            const Size& o = outer->getContentSize();
+            const Rect area = outer->getNodeToWorldTransform().apply(Rect(0, 0, o.width, o.height));
+            if (!area.containsPoint(centre)) {
+                std::ostringstream out;
+                out << "node " << quoted(c.words[0]) << " is at " << centre.x << " " << centre.y
+                    << ", outside " << area.origin.x << " " << area.origin.y << " "
+                    << area.size.width << " x " << area.size.height;
+                return out.str();
+            }
+            break;
+        }
+        case ScriptOp::ExpectOffset: {
+            if (!(problem = nodePoint(c.words[0], false, x, y)).empty()) return problem;
+            if (!(problem = nodePoint(c.words[1], false, x2, y2)).empty()) return problem;
+            const float dx = x - x2, dy = y - y2;
+            if (std::hypot(dx - f(0), dy - f(1)) > f(2)) {
+                std::ostringstream out;
+                out << "node " << quoted(c.words[0]) << " is " << dx << " " << dy << " from "
+                    << quoted(c.words[1]);
+                return out.str();
+            }
+            break;
+        }
+        case ScriptOp::TapNear:
+            if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
+            tap(x + f(0), y + f(1));
+            break;
+        case ScriptOp::GlideNear:
+            if (!host_.fingerDown()) return "no finger is down";
+            if (!(problem = nodePoint(c.words[0], false, x, y)).empty()) return problem;
+            glide(x + f(0), y + f(1), f(2));
+            break;
+        case ScriptOp::ExpectSize: {
+            Node* node = findNodeByName(activeScene(), c.words[0]);
+            if (!node) return "no node " + quoted(c.words[0]) + " on screen " + currentScreen();
+            const Size& s = node->getContentSize();
+            const AffineTransform t = node->getNodeToWorldTransform();
+            const float w = s.width * std::hypot(t.a, t.b), h = s.height * std::hypot(t.c, t.d);
+            if (std::abs(w - f(0)) > f(2) || std::abs(h - f(1)) > f(2)) {
+                std::ostringstream out;
+                out << "node " << quoted(c.words[0]) << " is drawn " << w << " x " << h;
+                return out.str();
+            }
+            break;
+        }
+        case ScriptOp::ExpectInput: {
+            const bool on = Director::getInstance()->getEventDispatcher()->isEnabled();
+            if (on != (c.words[0] == "on")) return std::string("touch input is ") + (on ? "on" : "off");
+            break;
+        }
     }
     return "";
 }

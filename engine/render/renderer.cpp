@@ -630,16 +630,20 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
     return image;
 }
 
-bool Renderer::saveScreenshot(const std::string& path) {
+Image Renderer::readScreen() {
     Impl& m = *impl_;
     flush();
     glBindFramebuffer(GL_FRAMEBUFFER, m.context.getFramebuffer());
     Image shot = readPixels(0, 0, m.context.getWidth(), m.context.getHeight());
     glBindFramebuffer(GL_FRAMEBUFFER, m.target.framebuffer);
-    if (shot.empty()) return false;
     uint8_t* p = shot.getData();
     for (size_t i = 3; i < shot.getDataLen(); i += 4) p[i] = 255;  // the screen is opaque
-    return shot.saveToFile(path, true);
+    return shot;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    Image shot = readScreen();
+    return !shot.empty() && shot.saveToFile(path, true);
 }
 
 }  // namespace engine

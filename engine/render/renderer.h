@@ -147,6 +147,8 @@ public:
     // The whole frame as an opaque PNG at `path` (atomic write). False, with a log line, on
     // failure.
     bool saveScreenshot(const std::string& path);
+    // The frame as drawn on the screen (not the bound render target), opaque; empty on failure.
+    Image readScreen();
 
     struct Impl;
 

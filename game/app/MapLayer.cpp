@@ -174,6 +174,9 @@ ToolSprite* buildHouse(MapLayer* map, const HousePlan& plan) {
                                                    kBorderDesign, kBorderDesign);
     house->setScaleBtn(true);
     house->setTag(plan.tag);
+    // Named for scripts that pick a house at any frame shape.
+    static const char* const names[] = {"", "house_jelly", "house_more_games", "house_chocolate", "house_lollipop"};
+    if (plan.tag >= 1 && plan.tag <= 4) house->setName(names[plan.tag]);
     map->addChild(house, plan.z);
     return house;
 }

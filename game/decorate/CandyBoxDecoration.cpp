@@ -10,6 +10,7 @@
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/event/event.h"
+#include "engine/event/event_listener.h"
 #include "engine/layout/image_view.h"
 #include "engine/layout/widget.h"
 #include "engine/particles/particle_system.h"
@@ -71,6 +72,7 @@ constexpr int kLollipop = 0;
 constexpr int kChocolateDrop = 2;
 constexpr int kRotePromptTag = 7301;
 constexpr int kBlinkTag = 7302;
+constexpr int kPenZ = 20;   // the pen drawing over the box's contents and front
 
 Vec2 centreInWorld(const Node* node) {
     const Size s = node->getContentSize();
@@ -231,14 +233,20 @@ bool CandyBoxDecoration::init() {
     }
 
     if (box) {
-        // Pen strokes are drawn into this clip, so they stay inside the box's outline.
+        // Pen strokes are drawn into this clip, so they stay inside the box's outline. It lies
+        // over the box's front and the candies in it (the drawing is on the bag, not behind its
+        // contents), under the stickers, with its origin on the box's.
         Sprite* stencil = Sprite::create(boxPicture);
         if (!stencil) stencil = Sprite::create();
         stencil->setPosition(centreOf(box));
         boxClip = ClippingNode::create(stencil);
         boxClip->setAlphaThreshold(0.001f);
         boxClip->setContentSize(box->getContentSize());
-        box->addChild(boxClip);
+        Node* holder = panel && box->getParent() == panel ? panel : box;
+        if (holder == panel) boxClip->setPosition(panel->convertToNodeSpace(box->convertToWorldSpace(Vec2::ZERO)));
+        holder->addChild(boxClip, kPenZ);
+        if (Node* extras = holder == panel ? panel->getChildByName("extralayer") : nullptr)
+            extras->setLocalZOrder(kPenZ + 1);
     }
 
     if (Node* listPanel = node("icon_bg")) {
@@ -690,6 +698,8 @@ void CandyBoxDecoration::setLayoutsBlocked(bool blocked) {
 }
 
 void CandyBoxDecoration::finish() {
+    if (finishing_) return;   // one finishing dialog at a time
+    finishing_ = true;
     setLayoutsBlocked(true);
     stopPenSound();
     // The candies stay where they lie.
@@ -713,6 +723,7 @@ void CandyBoxDecoration::openDialog() {
     if (!dialog_) {
         log("CandyBoxDecoration: no finishing dialog %s", kDialogLayout);
         setLayoutsBlocked(false);
+        finishing_ = false;
         return;
     }
     if (Node* frame = dialog_->getNodeByName("contanier"))
@@ -723,8 +734,12 @@ void CandyBoxDecoration::openDialog() {
             frame->addChild(packed, 100);
         }
     addChild(dialog_, 30);
-    // Each dialog answers for itself: the box layout takes taps again, so "next" there may
-    // bring up another one.
+    // The dialog's shade takes every touch its buttons leave, so nothing behind it (the box,
+    // its "next") answers while it is up.
+    auto* shade = EventListenerTouchOneByOne::create();
+    shade->setSwallowTouches(true);
+    shade->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(shade, dialog_);
     StudioLayer* dialog = dialog_;
     auto arrived = [this, dialog] {
         setLayoutsBlocked(false);
@@ -760,6 +775,7 @@ void CandyBoxDecoration::dialogClick(StudioLayer* dialog, Widget* widget) {
         }
         if (Scene* eating = EatLayer::scene()) Director::getInstance()->pushScene(eating);
         if (dialog == dialog_) dialog_ = nullptr;
+        finishing_ = false;   // back from eating, "next" packs the box again
         dialog->removeFromParent();
     }
 }

@@ -67,7 +67,7 @@ public:
     StudioLayer* getBoxLayout() const { return boxLayout_; }
     StudioLayer* getDialog() const { return dialog_; }   // the finishing dialog once it is up
 
-    engine::ClippingNode* boxClip = nullptr;   // child of "box"
+    engine::ClippingNode* boxClip = nullptr;   // in "cotainer" over the box, its contents and front
     std::string boxPicture;                    // the box picture of the layout
     bool stickerDragged = false;
     ScribbleSauce* penCanvas = nullptr;        // child of boxClip; made on the first pen
@@ -98,5 +98,6 @@ private:
     static void inputOn(bool on);
 
     StudioLayer* boxLayout_ = nullptr;   // child of studioLayer
-    StudioLayer* dialog_ = nullptr;      // the latest finishing dialog, a child of this screen
+    StudioLayer* dialog_ = nullptr;      // the finishing dialog, a child of this screen
+    bool finishing_ = false;             // from the last "next" until the dialog goes on to eating
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
@@ -73,9 +74,6 @@ bool CameraLayer::init() {
     if (!BaseStepLayer::init()) return false;
     MainThreadCall::getInstance()->hook();
     CameraHelper::getInstance()->open();
-    studioLayer = StudioLayer::create("CameraLayer.csb");
-    if (studioLayer) addChild(studioLayer);
-
     photoFrame_ = Layer::create();
     photoFrame_->setIgnoreAnchorPointForPosition(false);
     photoFrame_->setAnchorPoint({0.5f, 0.5f});
@@ -99,6 +97,9 @@ bool CameraLayer::init() {
         drag->setTarget(QorvRect::create(Rect(director->getVisibleOrigin(), director->getVisibleSize())));
         boxPicture_->addComponent(drag);
     }
+    // The buttons lie over the box, so a box dragged next to them never takes their taps.
+    studioLayer = StudioLayer::create("CameraLayer.csb");
+    if (studioLayer) addChild(studioLayer);
     return true;
 }
 
@@ -131,6 +132,9 @@ void CameraLayer::touchEnd(Widget* widget) {
         stopListening();
         Director::getInstance()->popScene();
     } else if (name == "btn_photo") {
+        // One picture at a time: a press while one is being taken, or while the album shows
+        // the last one (the camera is closed then), is ignored.
+        if (busy_ || CameraHelper::getInstance()->getCaptureCallback() != this) return;
         std::weak_ptr<bool> alive = alive_;
         auto* manager = RuntimePermissionManager::getInstance();
         manager->setResultHandler([this, alive](int requestCode, bool granted) {
@@ -152,15 +156,30 @@ void CameraLayer::onPermissionGrantedResult(int requestCode, bool granted) {
 
 void CameraLayer::saveImage() {
     auto* camera = CameraHelper::getInstance();
+    if (busy_) return;   // a second answer to presses made while the first was asked for
     if (camera->isCameraEnable()) {
+        busy_ = true;
         camera->capture();
         setAllTouches(false);   // until the picture comes back
+        // A platform that never answers must not leave the screen without touches.
+        Action* timeout = Sequence::create(DelayTime::create(kCaptureTimeout), CallFunc::create([this] {
+            engine::logWarn("camera: no picture after %.0f s", double(kCaptureTimeout));
+            completeCapture(nullptr);
+        }), nullptr);
+        timeout->setTag(kCaptureTimeoutTag);
+        runAction(timeout);
         return;
     }
     if (auto* dialog = MyDialog::create(kNoCamera, MyDialog::oneBtnPath)) addToRunningScene(dialog);
 }
 
 void CameraLayer::completeCapture(Texture2D* texture) {
+    if (!busy_) {   // late, after the timeout gave up on it
+        engine::log("camera: a picture nobody waits for is dropped");
+        return;
+    }
+    stopActionByTag(kCaptureTimeoutTag);
+    busy_ = false;
     if (!texture) {
         if (auto* dialog = MyDialog::create(kNotSaved, MyDialog::oneBtnPath)) {
             if (Node* panel = dialog->getNodeByName("Panel_3")) panel->setOpacity(0);

@@ -16,6 +16,9 @@ namespace engine { class Layer; class Sprite; class Texture2D; }
 
 class CameraLayer : public BaseMakeLayer, public CaptureCallback {
 public:
+    // A capture the platform has not answered after this long fails like an empty answer.
+    static constexpr float kCaptureTimeout = 10.0f;
+
     static CameraLayer* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
@@ -25,6 +28,7 @@ public:
     void touchEnd(engine::Widget* widget) override;
     void onPermissionGrantedResult(int requestCode, bool granted);
     void saveImage();   // takes the picture, or says there is no camera
+    bool isTakingPicture() const { return busy_; }   // from the capture until the picture is done
 
     void completeCapture(engine::Texture2D* texture) override;
     void saveToAlbum(bool saved) override {}
@@ -42,5 +46,7 @@ private:
 
     engine::Layer* photoFrame_ = nullptr;   // in the tree
     engine::Sprite* boxPicture_ = nullptr;  // in the tree, or null without "cotainer.png"
+    bool busy_ = false;                     // a picture is being taken
+    static constexpr int kCaptureTimeoutTag = 8201;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);   // guards late answers
 };

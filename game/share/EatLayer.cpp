@@ -1,5 +1,6 @@
 #include "game/share/EatLayer.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,12 @@ constexpr int kSlots = 3;            // lollipops in the box
 constexpr int kLookedCandies = 20;   // candies that take a look and can be eaten
 constexpr int kFallingCandies = 22;
 constexpr int kDecidingCandies = 14; // only these decide that everything is eaten
+constexpr float kDegree = 3.14159265f / 180.0f;   // one degree in radians
+constexpr float kLollipopDrop = 80;  // the lollipops' contents come to rest this much lower
+constexpr float kJarTilt = 135;      // degrees the gum drop jar turns to pour
+constexpr int kMouthSpread = 14;     // points a drop leaves the jar's mouth to either side
+const char* const kPackedExtras = "extralayer";
+constexpr int kOnFront = 0;          // the pen drawing and stickers: after everything of the box
 const char* const kBiteParticles = "biting.plist";
 const char* const kStartOver = "Do you want to start over with a new game?";
 
@@ -91,6 +98,45 @@ Vec2 centreOf(const Node* node) {
     return {s.width / 2, s.height / 2};
 }
 
+// The world place of a node's anchor point.
+Vec2 worldPosition(const Node* node) {
+    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+// Scale and clockwise rotation of a node as drawn on the screen.
+struct WorldPose {
+    float scaleX = 1, scaleY = 1, rotation = 0;
+};
+WorldPose worldPose(const Node* node) {
+    const AffineTransform t = node->getNodeToWorldTransform();
+    WorldPose pose;
+    pose.scaleX = std::hypot(t.a, t.b);
+    pose.scaleY = std::hypot(t.c, t.d);
+    pose.rotation = -std::atan2(t.b, t.a) / kDegree;
+    return pose;
+}
+
+// Puts `node` (a picture like `model`) where `model` is drawn, moved by `shift` on the
+// screen, at the same size and turn.
+void placeLike(Node* node, const Node* model, const Vec2& shift) {
+    Node* parent = node->getParent();
+    if (!parent || !model) return;
+    node->setPosition(parent->convertToNodeSpace(worldPosition(model) + shift));
+    const WorldPose want = worldPose(model), around = worldPose(parent);
+    if (around.scaleX > 0 && around.scaleY > 0)
+        node->setScale(want.scaleX / around.scaleX, want.scaleY / around.scaleY);
+    node->setRotation(want.rotation - around.rotation);
+}
+
+// The anchor point moves to the middle of the node while its picture stays in place, so a
+// body on the node sits on the middle of its picture.
+void centreAnchor(Node* node) {
+    const Vec2 before = node->getAnchorPointInPoints();
+    node->setAnchorPoint({0.5f, 0.5f});
+    const Vec2 moved = node->getAnchorPointInPoints() - before;
+    node->setPosition(node->getPosition() + node->getNodeToParentTransform().applyVector(moved));
+}
+
 void addEdge(Node* parent, const Vec2& a, const Vec2& b) {
     Node* edge = Node::create();
     PhysicsBody::createEdgeSegment(a, b, PHYSICSBODY_MATERIAL_DEFAULT, 1)->attachTo(edge);
@@ -127,7 +173,11 @@ bool EatLayer::init() {
     if (!studioLayer) studioLayer = StudioLayer::create();
     if (!studioLayer) return false;
     addChild(studioLayer);
-    if (boxLayout_) studioLayer->addChild(boxLayout_, -1);
+    if (boxLayout_) {
+        studioLayer->addChild(boxLayout_, -1);
+        // Both layouts' roots are called "Scene"; this one is the box as it was packed.
+        if (boxLayout_->rootNode) boxLayout_->rootNode->setName("packedBox");
+    }
     if (Node* cloth = findNode("tablecloth_1")) cloth->removeFromParent();
 
     const std::string boxPath = FoodData::getBoxPath();
@@ -138,18 +188,36 @@ bool EatLayer::init() {
         front.insert(dot == std::string::npos ? front.size() : dot, "_1");
         changePicture(findNode("box1_2"), pictureFrame(front));
     }
+    Node* box = findNode("box");
+    if (Node* packedBox = packedNode("box"); box && packedBox) {
+        packedShift_ = worldPosition(box) - worldPosition(packedBox);
+        packed_ = true;
+    }
     if (!FoodData::getAllDecorationPath().empty()) setUpCandyLooks();
 
-    if (Node* box = findNode("box"))
-        if (Sprite* inside = writablePicture("clipping.png")) {
-            inside->setPosition(centreOf(box));
-            box->addChild(inside);
+    if (box)
+        if (Sprite* drawing = writablePicture("clipping.png")) {
+            // The pen drawing is on the box, over its front, the candies and the lid, as it
+            // was packed.
+            Node* holder = box->getParent() ? box->getParent() : box;
+            drawing->setPosition(holder->convertToNodeSpace(box->convertToWorldSpace(centreOf(box))));
+            holder->addChild(drawing, kOnFront);
         }
     Node* contents = findNode("cotainer");
     if (contents)
         if (Sprite* extra = writablePicture("extralayer.png")) {
-            extra->setPosition(centreOf(contents));
-            contents->addChild(extra);
+            // The stickers and ribbons are stuck on the box, over the drawing, where they lay
+            // on the packing panel's layer; without the packed box, in the middle of the contents.
+            extra->setName(kPackedExtras);
+            Node* holder = box ? box->getParent() : nullptr;
+            Node* panel = packedNode("cotainer");
+            if (packed_ && panel && holder) {
+                holder->addChild(extra, kOnFront);
+                extra->setPosition(holder->convertToNodeSpace(panel->convertToWorldSpace(centreOf(panel)) + packedShift_));
+            } else {
+                contents->addChild(extra);
+                extra->setPosition(centreOf(contents));
+            }
         }
 
     for (const char* name : {"btn_home", "btn_camer", "btn_next", "btn_pre", "tap_eat"})
@@ -168,7 +236,7 @@ bool EatLayer::init() {
             if (node->getName().find("candy") != std::string::npos) node->setVisible(false);
         });
     }
-    if (FoodData::getFood() == kGumDrop) showGumdorp();
+    if (FoodData::getFood() == kGumDrop) showGumdorp();   // the walls; the drops come with the jar
     return true;
 }
 
@@ -181,6 +249,7 @@ void EatLayer::setUpCandyLooks() {
         if (!candy) continue;
         candy->setVisible(false);
         Node* look = candy->getChildByName("candy");
+        takePackedLook(candy, packedNode(candyName(i)));
         const int r = random.nextInt(0, 9);
         if (r <= 2 && lastDecorated) {
             changePicture(look, lastDecorated->getSpriteFrame());
@@ -189,6 +258,32 @@ void EatLayer::setUpCandyLooks() {
             changePicture(look, pictureFrame(path));
         }
     }
+    // The two extra candies have no twin in the box: they look like its first ones, the kind's
+    // own candy at its box size, never the eating layout's placeholder.
+    for (int i = kLookedCandies; i < kFallingCandies; ++i)
+        if (Node* candy = findNode(candyName(i))) takePackedLook(candy, packedNode(candyName(i - kLookedCandies)));
+}
+
+Node* EatLayer::packedNode(const std::string& name) const {
+    return boxLayout_ ? boxLayout_->getNodeByName(name) : nullptr;
+}
+
+Vec2 EatLayer::contentsTravel() const {
+    return FoodData::getFood() == kLollipop ? Vec2(0, -kLollipopDrop) : Vec2::ZERO;
+}
+
+// A falling candy is as big as it was in the box, and shows the kind's own candy unless a
+// look is drawn for it.
+void EatLayer::takePackedLook(Node* candy, Node* model) {
+    if (!model) return;
+    candy->setContentSize(model->getContentSize());
+    Node* look = candy->getChildByName("candy");
+    Node* modelLook = model->getChildByName("candy");
+    if (!look || !modelLook) return;
+    if (auto* picture = dynamic_cast<Sprite*>(modelLook)) changePicture(look, picture->getSpriteFrame());
+    look->setPosition(modelLook->getPosition());
+    look->setScale(modelLook->getScaleX(), modelLook->getScaleY());
+    look->setRotation(modelLook->getRotation());
 }
 
 void EatLayer::onEnterTransitionDidFinish() {
@@ -212,8 +307,7 @@ void EatLayer::onEnterTransitionDidFinish() {
         buttonsComeIn();
         return;
     }
-    Vec2 target = contents->getPosition();
-    if (kind == kLollipop) target.y -= 80;
+    const Vec2 target = contents->getPosition() + contentsTravel();
     ActionHelper::showBezier(contents, target, ActionHelper::kLeft, [this] { buttonsComeIn(); }, 0.65f);
     contents->setVisible(true);
 }
@@ -243,9 +337,16 @@ void EatLayer::setUpLollipops() {
         eat->setCheckEnable(false);
         eat->setEnable(false);
         eatChecker_->addCheckNode(eat);
-        if (Node* stick = findIn(node, "stick")) {
+        Node* stick = findIn(node, "stick");
+        if (stick) {
             changePicture(stick, pictureFrame(FoodData::getStickPath(slot)));
             stick->setVisible(true);
+        }
+        // The lollipop and its stick stand in the box as they were packed.
+        if (Node* model = packed_ ? packedNode(slot) : nullptr) {
+            const Vec2 shift = packedShift_ - contentsTravel();
+            placeLike(picture, model->getChildByName("candy"), shift);
+            if (stick) placeLike(stick, model->getChildByName("stick"), shift);
         }
     }
 }
@@ -292,39 +393,53 @@ void EatLayer::startEating() {
                 Node* lid = findNode("lid");
                 if (!lid) return;
                 changePicture(lid, pictureFrame(FoodData::getLidPath()));
+                if (packed_) placeLike(lid, packedNode("lid"), packedShift_);   // on the jar, as packed
                 ActionHelper::showBezier(lid, lid->getPosition(), ActionHelper::kLeft, nullptr, 0.65f);
                 lid->setVisible(true);
             });
         }
         makeCandiesEatable();
         break;
-    case kGumDrop: {
-        Node* contents = findNode("cotainer");
-        auto pour = [this] {
-            if (Node* contents = findNode("cotainer")) {
-                std::vector<Node*> leaving;
-                for (Node* child : contents->getChildren())
-                    if (child->getName().find("candy") == std::string::npos) leaving.push_back(child);
-                for (Node* child : leaving) ActionHelper::hide(child, ActionHelper::kLeft, nullptr, true, 0.6f);
-            }
-            makeCandiesEatable();
-        };
-        if (Node* jar = findNode("cotainer_pic")) {
-            const float h = getContentSize().height;
-            jar->setPosition(-500, h * 0.5f);
-            jar->runAction(Sequence::create(MoveTo::create(0.7f, Vec2(300, h * 0.8f)),
-                                            RotateTo::create(1.9f, 150),
-                                            MoveBy::create(1.0f, Vec2(-70, 70)),
-                                            DelayTime::create(1.5f), CallFunc::create(pour)));
-        } else {
-            pour();
-        }
-        if (contents) contents->setVisible(true);
+    case kGumDrop:
+        if (Node* contents = findNode("cotainer")) contents->setVisible(true);
+        pourJar();
         break;
-    }
     default:
         break;
     }
+}
+
+// The jar comes in over the box, tips its mouth over the opening, and the drops run out of
+// it one after the other; shaken empty, it leaves and the drops can be eaten. The packed
+// stickers stay on the box.
+void EatLayer::pourJar() {
+    Node* jar = findNode("cotainer_pic");
+    Node* box = findNode("box");
+    Node* holder = jar ? jar->getParent() : nullptr;
+    if (!jar || !box || !holder) {
+        dropCandies(nullptr);
+        makeCandiesEatable();
+        return;
+    }
+    const float h = getContentSize().height;
+    const float half = jar->getContentSize().height * 0.5f;
+    const float tilt = kJarTilt * kDegree;
+    const Size& b = box->getContentSize();
+    const Vec2 mouth = box->convertToWorldSpace({b.width * 0.5f + 20, b.height + 10});
+    const Vec2 over = mouth - Vec2(half * std::sin(tilt), half * std::cos(tilt));
+    jar->setPosition(-500, h * 0.5f);
+    jar->setRotation(0);
+    RefPtr<Node> keep(jar);
+    auto pour = [this, keep] { dropCandies(keep.get()); };
+    auto done = [this, keep] {
+        ActionHelper::hide(keep.get(), ActionHelper::kLeft, nullptr, true, 0.6f);
+        makeCandiesEatable();
+    };
+    jar->runAction(Sequence::create(
+        MoveTo::create(0.7f, holder->convertToNodeSpace(over)), RotateTo::create(1.0f, kJarTilt),
+        CallFunc::create(pour), DelayTime::create(kFallingCandies * kPourInterval),
+        MoveBy::create(0.2f, Vec2(-12, 12)), MoveBy::create(0.2f, Vec2(12, -12)),
+        DelayTime::create(0.6f), CallFunc::create(done)));
 }
 
 void EatLayer::makeCandiesEatable() {
@@ -364,6 +479,10 @@ void EatLayer::showGumdorp() {
     addEdge(this, {0, (h - 640) * 0.5f + 100}, {w, (h - 640) * 0.5f + 160});
     addBoxOutline();
 
+    if (FoodData::getFood() == kChocolateDrop) dropCandies(nullptr);
+}
+
+void EatLayer::dropCandies(Node* jar) {
     if (FoodData::getAllDecorationPath().empty()) return;
     if (FoodData::getFood() == kChocolateDrop)
         SoundPlayer::getInstance()->playEffect("sound/General/candy_falling.mp3", 1.3f);
@@ -375,7 +494,7 @@ void EatLayer::showGumdorp() {
             body->removeFromWorld();
             body->removeFromNode();
         }
-        dropCandy(candy, 0.05f * i);
+        dropCandy(candy, jar ? kPourInterval * i : 0.05f * i, jar);
     }
 }
 
@@ -391,12 +510,21 @@ void EatLayer::addBoxOutline() {
     box->addChild(edges, 10);
 }
 
-void EatLayer::dropCandy(Node* candy, float delay) {
-    ActionHelper::delayFunc(delay, this, [this, candy] {
+void EatLayer::dropCandy(Node* candy, float delay, Node* jar) {
+    RefPtr<Node> from(jar);
+    ActionHelper::delayFunc(delay, this, [this, candy, from] {
         if (PhysicsBody::of(candy)) return;
         if (Node* look = candy->getChildByName("candy")) look->setVisible(true);
         candy->setVisible(true);
-        if (FoodData::getFood() == kChocolateDrop) {
+        centreAnchor(candy);
+        Node* parent = candy->getParent();
+        if (from && parent) {
+            // Out of the jar's mouth, a little to either side.
+            const Size& j = from->getContentSize();
+            const Vec2 mouth = from->convertToWorldSpace({j.width * 0.5f, j.height});
+            const float aside = float(Random::instance().nextInt(-kMouthSpread, kMouthSpread));
+            candy->setPosition(parent->convertToNodeSpace(mouth + Vec2(aside, 0)));
+        } else if (FoodData::getFood() == kChocolateDrop) {
             if (Node* parent = candy->getParent()) {
                 const Size& p = parent->getContentSize();
                 candy->setPosition(p.width * 0.5f - 20 + float(Random::instance().nextInt(0, 39)),

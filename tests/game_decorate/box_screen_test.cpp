@@ -415,6 +415,13 @@ TEST_F(BoxScreenTest, ThePenSoundRunsOnlyWhileTheFingerDrawsInsideTheBox) {
     seconds(0.8f);
     ASSERT_NE(screen->penCanvas, nullptr);
     EXPECT_EQ(screen->penCanvas->getParent(), screen->boxClip);
+    // The drawing lies over the bag's contents and its see-through front, on the box's place.
+    Node* panel = node("cotainer");
+    EXPECT_EQ(screen->boxClip->getParent(), panel);
+    for (Node* under : {node("box1_2"), node("candy0"), node("candy19")})
+        EXPECT_GT(screen->boxClip->getLocalZOrder(), under->getLocalZOrder()) << under->getName();
+    EXPECT_LT(screen->boxClip->getLocalZOrder(), node("extralayer")->getLocalZOrder()) << "the stickers stay on top";
+    EXPECT_EQ(screen->boxClip->convertToWorldSpace(Vec2::ZERO), node("box")->convertToWorldSpace(Vec2::ZERO));
     EXPECT_EQ(plays("sound/Voice Over/design the bag in your favorite style.mp3"), 1u);
     Node* pen = node("pencildecoration");
     ASSERT_NE(pen, nullptr);
@@ -581,6 +588,46 @@ TEST_F(BoxScreenTest, FinishingSavesTheFourPicturesAndEatingIsPushedAndPoppedBac
     step(2);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), screen->getScene());
     EXPECT_TRUE(node("cotainer")->isVisible());
+}
+
+// Once the finishing dialog is up, its shade takes every touch its own buttons leave: the
+// box screen's "next" and a candy slot behind it do nothing, and no second dialog comes.
+TEST_F(BoxScreenTest, TheFinishingDialogsShadeSwallowsTouchesAndOnlyOneDialogComes) {
+    requireRenderer();
+    open(0);
+    seconds(3.0f);
+    while (!screen->categoryNames.empty()) {
+        pressNext();
+        seconds(0.1f);
+    }
+    const Vec2 next = world(node("btn_next"));
+    tapAt(next);
+    tapAt(next);   // a second "next" while the box is packed
+    seconds(2.4f);
+    StudioLayer* dialog = screen->getDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto dialogs = [&] {
+        size_t n = 0;
+        for (Node* child : screen->getChildren())
+            n += child != screen->studioLayer && dynamic_cast<StudioLayer*>(child) != nullptr;
+        return n;
+    };
+    EXPECT_EQ(dialogs(), 1u);
+    const size_t stackBefore = Director::getInstance()->getSceneStackSize();
+    for (int i = 0; i < 3; ++i) {
+        tapAt(next);
+        tapAt(world(node("candy1")));
+        seconds(2.0f);
+    }
+    EXPECT_EQ(dialogs(), 1u) << "next behind the shade brought another dialog";
+    EXPECT_EQ(screen->getDialog(), dialog);
+    step(2);
+    EXPECT_EQ(Director::getInstance()->getSceneStackSize(), stackBefore) << "a slot behind the shade opened";
+    // The dialog's own buttons still answer.
+    tapAt(world(dialog->getNodeByName("btn_next")));
+    step(2);
+    EXPECT_EQ(screen->getDialog(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneStackSize(), stackBefore + 1);
 }
 
 TEST_F(BoxScreenTest, SharingAsksForTheCameraAndPushesThePhotoScreenOrSaysNo) {

@@ -29,8 +29,10 @@ namespace {
 
 // The contents fly in (0.65 s), then home and camera, then 0.3 s later the back button (0.75 s).
 constexpr float kEatingStarts = 0.65f + 0.3f + 0.75f + 0.1f;
-// The jar of gum drops: in, tipped, shaken, held.
-constexpr float kJarPoured = 0.3f + 0.75f + 0.7f + 1.9f + 1.0f + 1.5f + 0.1f;
+// The jar of gum drops: home and camera in, the back button 0.3 s later; the jar comes over the
+// box and tips; the drops run out 0.1 s apart; shaken (0.4 s) and held (0.6 s), it is empty.
+constexpr float kJarTipped = 0.3f + 0.75f + 0.7f + 1.0f;
+constexpr float kJarEmptied = kJarTipped + 22 * 0.1f + 0.4f + 0.6f + 0.05f;
 
 class EatScreenTest : public eat_testing::EatTest {
 protected:
@@ -62,6 +64,7 @@ protected:
     static Vec2 centre(const Node* n) {
         return n->convertToWorldSpace({n->getContentSize().width / 2, n->getContentSize().height / 2});
     }
+    static Vec2 worldOf(const Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
     static bool onScreen(const Node* n) { return Rect(0, 0, 960, 640).containsPoint(centre(n)); }
     EatSprite* bitable(int slot) const {
         Node* holder = candyNode(slot)->getChildByName("candy");
@@ -117,15 +120,20 @@ TEST_F(EatScreenTest, BoxPicturesAndContentsComeFromTheWritableDirectoryWhenTher
         EXPECT_EQ(eat->getBoxLayout()->getLocalZOrder(), -1);
         EXPECT_EQ(eat->getBoxLayout()->getParent(), eat->studioLayer);
 
-        const std::size_t extraInBox = present ? 1 : 0;
-        EXPECT_EQ(node("box")->getChildrenCount(), 1 + extraInBox);   // box1_2 (+ the contents)
+        // The pen drawing lies over the box and its front, centred on the box.
+        EXPECT_EQ(node("box")->getChildrenCount(), 1u);   // box1_2
+        Node* root = node("box")->getParent();
         if (present) {
-            Node* inside = node("box")->getChildren().back();
+            ASSERT_GE(root->getChildrenCount(), 2u);
+            Node* inside = root->getChildren()[root->getChildrenCount() - 2];
             EXPECT_EQ(inside->getContentSize(), Size(30, 40));
-            EXPECT_EQ(inside->getPosition(), Vec2(25, 30));
-            Node* extra = node("cotainer")->getChildren().back();
+            EXPECT_EQ(centre(inside), centre(node("box")));
+            // The stickers over the drawing, 50 above the box as packed.
+            Node* extra = node("extralayer");
+            ASSERT_NE(extra, nullptr);
+            EXPECT_EQ(extra, root->getChildren().back());
             EXPECT_EQ(extra->getContentSize(), Size(20, 24));
-            EXPECT_EQ(extra->getPosition(), Vec2(200, 150));
+            EXPECT_EQ(centre(extra), centre(node("box")) + Vec2(0, 50));
         }
         for (const char* hidden : {"btn_home", "btn_camer", "btn_next", "btn_pre", "tap_eat", "cotainer",
                                    "candy0", "candy21"})
@@ -152,7 +160,7 @@ TEST_F(EatScreenTest, LollipopSlotsWithAPictureBecomeBitableAndTheEmptySlotStays
         EatSprite* e = bitable(slot);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(checker->getCheckNodes()[slot / 2].get(), e);
-        EXPECT_EQ(e->getSprites().front()->getPosition(), Vec2(60, 60));
+        if (slot == 2) EXPECT_EQ(e->getSprites().front()->getPosition(), Vec2(60, 60)) << "no packed slot to follow";
         EXPECT_FALSE(e->getCheckEnable());
         EXPECT_FALSE(e->isChecking());
         Node* stick = n->getChildByName("stick");
@@ -181,6 +189,57 @@ TEST_F(EatScreenTest, LollipopSlotsWithAPictureBecomeBitableAndTheEmptySlotStays
     bite(2);
     EXPECT_EQ(bitable(2)->getUpperStencil()->getChildrenCount(), 1u);
     EXPECT_EQ(effects(), std::vector<std::string>{"sound/General/eat.mp3"});
+}
+
+// The box decoration layout behind holds the box as it was packed: a lollipop slot 80 above
+// the box at half size turned by 10 degrees, the panel's middle (where the stickers' layer lies)
+// 50 above the box. Relative to the eating screen's own box everything comes out the same.
+TEST_F(EatScreenTest, LollipopsAndStickersStandInTheBoxAsTheyWerePacked) {
+    candy(0, {0});
+    picture("PNG/lollipop/6/stick.png", 10, 80, kRed);
+    picture(writable("extralayer.png"), 200, 300, kRed);
+    enter();
+    run(kEatingStarts);
+    const Vec2 box = centre(node("box"));
+    Sprite* lollipop = bitable(0)->getSprites().front().get();
+    EXPECT_LT(centre(lollipop).distance(box + Vec2(0, 80)), 0.5f);
+    const AffineTransform t = lollipop->getNodeToWorldTransform();
+    EXPECT_NEAR(std::hypot(t.a, t.b), 0.5f, 0.001f) << "the size it had in the box";
+    EXPECT_NEAR(-std::atan2(t.b, t.a) * 180 / 3.14159265f, 10, 0.01f);
+    Node* stick = candyNode(0)->getChildByName("stick");
+    // The stick hangs 120 half-size points below the slot's middle, turned with it.
+    const float down = 120 * 0.5f, turn = 10 * 3.14159265f / 180;
+    EXPECT_LT(centre(stick).distance(box + Vec2(0, 80) + Vec2(-down * std::sin(turn), -down * std::cos(turn))), 0.5f);
+    Node* extras = node("extralayer");
+    ASSERT_NE(extras, nullptr);
+    EXPECT_LT(centre(extras).distance(box + Vec2(0, 50)), 0.5f);
+}
+
+// The chocolate drops take the size and the picture they had in the box (its layout shows them
+// at a quarter of their picture), never the eating layout's placeholder; the lid comes down on
+// the box 140 points above its middle, as it was packed.
+TEST_F(EatScreenTest, ChocolateDropsAndTheLidLookAsPacked) {
+    candy(2);
+    picture("PNG/2chocolate drop/decoration/icon/cating/cating0.png", 8, 8, kRed);
+    const std::string look = picture("PNG/2chocolate drop/decoration/cating/cating0.png", 200, 180, kRed);
+    FoodData::setBoxPath("PNG/2chocolate drop/decoration/box/box1.png");
+    FoodData::setLidPath(picture("PNG/lid.png", 310, 90, kRed).substr(root_.size()));
+    enter();
+    for (int i = 0; i < 22; ++i) {   // the two that cannot be eaten too
+        SCOPED_TRACE(i);
+        EXPECT_EQ(candyNode(i)->getContentSize(), Size(30, 30));
+        auto* picture = dynamic_cast<Sprite*>(candyNode(i)->getChildByName("candy"));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FLOAT_EQ(picture->getScaleX(), 0.25f);
+        ASSERT_NE(picture->getTexture(), nullptr) << "a chocolate drop, not the layout's placeholder";
+        EXPECT_EQ(picture->getTexture()->getPath(), look);
+    }
+    run(kEatingStarts + 1.8f + 0.65f + 0.1f);
+    EXPECT_LT(worldOf(node("lid")).distance(centre(node("box")) + Vec2(0, 140)), 0.5f);
+    for (int i = 0; i < 22; ++i) {   // each ball on the middle of its drop's picture
+        ASSERT_NE(PhysicsBody::of(candyNode(i)), nullptr) << i;
+        EXPECT_LT(PhysicsBody::of(candyNode(i))->getPosition().distance(centre(candyNode(i)->getChildByName("candy"))), 0.5f) << i;
+    }
 }
 
 TEST_F(EatScreenTest, TheEndComesAtTheFirstTickWithMoreThanSixtyPercentEaten) {
@@ -229,21 +288,41 @@ TEST_F(EatScreenTest, EveryEighthBiteOfTheScreensLifeCheers) {
 
 TEST_F(EatScreenTest, GumDropsPourFromTheJarAndOnlyCandiesZeroToThirteenDecideTheEnd) {
     candy(1);
+    FoodData::setBoxPath("PNG/3jelly gum dorp/decoration/box/box0.png");   // the tall jar's outline
+    picture(writable("extralayer.png"), 20, 24, kRed);
     enter();
     EXPECT_EQ(PhysicsWorld::of(eat_)->getGravity(), Vec2(0, -200));
-    run(0.05f * 21 + 0.1f);
+    Node* jar = node("cotainer_pic");
+    Node* box = node("box");
+    const Rect glass(330, 250 - 103, 300, 103 + 160);   // the outline below the box's top
+    run(kJarTipped - 0.1f);
+    for (int i = 0; i < 22; ++i) EXPECT_EQ(PhysicsBody::of(candyNode(i)), nullptr) << i << " before the jar tips";
+    // The jar tips its mouth over the box's opening, not somewhere above the screen's corner.
+    const Vec2 mouth = jar->convertToWorldSpace({jar->getContentSize().width / 2, jar->getContentSize().height});
+    EXPECT_GT(mouth.x, glass.getMinX() + 40);
+    EXPECT_LT(mouth.x, glass.getMaxX() - 40);
+    EXPECT_NEAR(mouth.y, box->convertToWorldSpace({0, 300}).y, 40);
+    run(0.1f + 0.1f * 21 + 0.15f);
     for (int i = 0; i < 22; ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(candyNode(i)->isVisible());
         ASSERT_NE(PhysicsBody::of(candyNode(i)), nullptr);
-        EXPECT_EQ(candyNode(i)->getComponent("TouchNodeComponent"), nullptr) << "not before the jar poured";
+        // The ball is the middle of the drop's picture.
+        const Vec2 picture = centre(candyNode(i)->getChildByName("candy"));
+        EXPECT_LT(PhysicsBody::of(candyNode(i))->getPosition().distance(picture), 0.5f);
+        EXPECT_EQ(candyNode(i)->getComponent("TouchNodeComponent"), nullptr) << "not before the jar is empty";
     }
-    run(kJarPoured - (0.05f * 21 + 0.1f));
+    run(kJarEmptied - kJarTipped - 0.1f * 21 - 0.15f);
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ(candyNode(i)->getComponent("TouchNodeComponent") != nullptr, i < 20) << i;
     run(0.7f);
     EXPECT_EQ(node("cotainer_pic"), nullptr) << "the jar has left";
-    for (int i = 0; i < 22; ++i) ASSERT_TRUE(onScreen(candyNode(i))) << i << " fell out of the box";
+    EXPECT_NE(node("extralayer"), nullptr) << "the stickers stay on the box";
+    run(2.0f);
+    for (int i = 0; i < 22; ++i) {
+        const Vec2 c = centre(candyNode(i));
+        EXPECT_TRUE(glass.containsPoint(c)) << i << " lies outside the glass at " << c.x << " " << c.y;
+    }
 
     int taps = 0;
     for (int i = 0; i < 14; ++i) {

@@ -33,6 +33,7 @@ public:
     bool answerFromThread = true;   // as on the device: the Android side's own thread
     std::string storageRoot;        // "" = no answer
     std::string picture;            // what "capture" and "openAlumn" report
+    bool answerCapture = true;      // false: "capture" never comes back
     std::vector<Call> calls;
 
     size_t count(const std::string& method) const {
@@ -50,7 +51,7 @@ public:
                         const std::string& signature) override {
         calls.push_back({cls, method, signature, {}});
         if (cls == android_names::kCameraClass && signature == "()V") {
-            if (method == "capture") answer([p = picture] { native_entry::pictureCaptureNative(p); });
+            if (method == "capture" && answerCapture) answer([p = picture] { native_entry::pictureCaptureNative(p); });
             return method == "capture" || method == "openCamera" || method == "closeCamera" ||
                    method == "switchCamera";
         }

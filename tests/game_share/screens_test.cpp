@@ -18,6 +18,7 @@
 #include "engine/base/ref_ptr.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/layout/widget.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/image.h"
@@ -347,6 +348,68 @@ TEST_F(ShareScreensTest, BoxCanBeDraggedButNotOffTheScreen) {
     EXPECT_GT(at.x, 850) << "it followed the finger";
     EXPECT_LE(at.x, 960) << "but stopped at the screen's edge";
     EXPECT_NEAR(at.y, 200, 1);
+}
+
+TEST_F(ShareScreensTest, ASecondPressWaitsUntilThePictureIsDone) {
+    const std::string taken = picture("camera.png", 64, 64, kGreen, kGreen, kGreen, kGreen);
+    bridge_->answerCapture = false;   // the picture comes when the test says
+    auto* cam = CameraLayer::create();
+    show(cam);
+    auto* photo = dynamic_cast<Widget*>(cam->studioLayer->getNodeByName("btn_photo"));
+    ASSERT_TRUE(photo);
+    tap(cam->studioLayer, "btn_photo");
+    ASSERT_TRUE(stepUntil([&] { return bridge_->count("capture") == 1; }, 5));
+    EXPECT_TRUE(cam->isTakingPicture());
+    cam->touchEnd(photo);   // pressed again while the picture is taken
+    step(3);
+    native_entry::pictureCaptureNative(taken);
+    ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, 5));
+    cam->touchEnd(photo);   // a finger that was already down when touches came back
+    step(2);
+    EXPECT_EQ(bridge_->count("requestRuntimePermissions"), 1u);
+    EXPECT_EQ(bridge_->count("capture"), 1u);
+    EXPECT_TRUE(stepUntil([] { return dispatcher()->isEnabled(); })) << "touches come back with the album";
+    EXPECT_FALSE(cam->isTakingPicture());
+}
+
+TEST_F(ShareScreensTest, ACaptureNeverAnsweredFailsAfterTheTimeoutWithTouchesBack) {
+    const std::string good = picture("camera.png", 64, 64, kGreen, kGreen, kGreen, kGreen);
+    bridge_->answerCapture = false;
+    bridge_->picture = good;
+    auto* cam = CameraLayer::create();
+    show(cam);
+    tap(cam->studioLayer, "btn_photo");
+    ASSERT_TRUE(stepUntil([&] { return bridge_->count("capture") == 1; }, 5));
+    step(60);
+    EXPECT_FALSE(dispatcher()->isEnabled()) << "touches wait for the picture a while";
+    EXPECT_TRUE(dialogs().empty());
+    step(int(CameraLayer::kCaptureTimeout * 60));
+    EXPECT_TRUE(dispatcher()->isEnabled());
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogs()[0], "Image was unable to be saved. Please check your device settings and try again.");
+    EXPECT_EQ(CameraHelper::getInstance()->getCaptureCallback(), cam) << "the camera stays on for another try";
+
+    // The picture arriving after all is dropped; the next press takes a new one.
+    native_entry::pictureCaptureNative(good);
+    step(2);
+    EXPECT_EQ(childOf<AblumLayer>(cam), nullptr);
+    bridge_->answerCapture = true;
+    tap(cam->studioLayer, "btn_photo");
+    EXPECT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, 10));
+    EXPECT_EQ(bridge_->count("capture"), 2u);
+}
+
+TEST_F(ShareScreensTest, ButtonsTakeTheirTapsWithTheBoxDraggedOverThem) {
+    picture("data/cotainer.png", 400, 400, kRed, kRed, kRed, kRed);
+    auto* cam = CameraLayer::create();
+    show(cam);
+    Sprite* box = cam->getBoxPicture();
+    ASSERT_TRUE(box);
+    Node* photo = cam->studioLayer->getNodeByName("btn_photo");
+    box->setPosition(box->getParent()->convertToNodeSpace(centre(photo)));
+    tap(cam->studioLayer, "btn_photo");
+    EXPECT_EQ(bridge_->count("requestRuntimePermissions"), 1u) << "the box lies under the button";
+    EXPECT_TRUE(stepUntil([&] { return bridge_->count("capture") == 1; }, 5));
 }
 
 // --- the album pop-up ------------------------------------------------------------------

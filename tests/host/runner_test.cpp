@@ -99,6 +99,65 @@ TEST_F(DemoHostTest, FailuresNameTheLineAndWhatWasSeen) {
     }
 }
 
+// The block: 120 x 120 points at (100, 100), pink (255, 90, 140), over the blue sky.
+TEST_F(DemoHostTest, ChecksOfPlaceSizeColourAndInput) {
+    EXPECT_EQ(play(*host_, "expect-node-inside block background\n"
+                           "expect-node-offset block block 0 0 0\n"
+                           "expect-node-size block 120 120 0\n"
+                           "expect-input on\n").status, 0);
+    const struct {
+        const char* script;
+        const char* says;
+    } failures[] = {
+        {"expect-node-inside background block\n", "node \"background\" is at 568 320, outside 100 100 120 x 120"},
+        {"expect-node-offset block background 0 0 1\n", "node \"block\" is -408 -160 from \"background\""},
+        {"expect-node-size block 100 120 5\n", "node \"block\" is drawn 120 x 120"},
+        {"expect-input off\n", "touch input is on"},
+        {"expect-node-inside nowhere/block background\n", "no node \"nowhere/block\""},
+    };
+    for (const auto& c : failures) {
+        RunResult r = play(*host_, c.script);
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_NE(r.message.find(c.says), std::string::npos) << c.script << " -> " << r.message;
+    }
+    Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    EXPECT_EQ(play(*host_, "expect-input off\n").status, 0);
+    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+
+    if (!host_->hasGL()) GTEST_SKIP() << "no headless GL here";
+    EXPECT_EQ(play(*host_, "expect-colour block 0 0 255 90 140 3\nexpect-colour block -80 0 120 200 255 60\n").status, 0)
+        << "the block's pink at its middle, sky beside it";
+    RunResult r = play(*host_, "expect-colour block 0 0 0 0 0 3\n");
+    EXPECT_NE(r.message.find("the colour at 160 160 is 255 90 140"), std::string::npos) << r.message;
+}
+
+TEST_F(DemoHostTest, GesturesNearANode) {
+    const Vec2 start = blockPosition();
+    // Held by its middle and taken 100 points to the right of where it was.
+    ASSERT_EQ(play(*host_, "down-node block\nglide-near block 100 0 0.5\nup\n").status, 0);
+    EXPECT_NEAR(blockPosition().x - start.x, 100, 0.01);
+    EXPECT_EQ(play(*host_, "tap-near block 200 0\n").status, 0);
+    EXPECT_NEAR(blockPosition().x - start.x, 100, 0.01) << "a tap beside the block leaves it";
+}
+
+// "PARENT/NAME": the first NAME under the first PARENT, so a dialog's button is found under it
+// even when the screen behind has one of the same name.
+TEST(NodePaths, FindTheNameUnderItsParent) {
+    RefPtr<Node> root(Node::create());
+    Node* screenNext = Node::create();
+    screenNext->setName("btn_next");
+    Node* popup = Node::create();
+    popup->setName("popup");
+    Node* popupNext = Node::create();
+    popupNext->setName("btn_next");
+    root->addChild(screenNext);
+    root->addChild(popup);
+    popup->addChild(popupNext);
+    EXPECT_EQ(findNodeByName(root.get(), "btn_next"), screenNext);
+    EXPECT_EQ(findNodeByName(root.get(), "popup/btn_next"), popupNext);
+    EXPECT_EQ(findNodeByName(root.get(), "btn_next/popup"), nullptr);
+}
+
 TEST_F(DemoHostTest, SoundsCountOnlySinceTheScriptBegan) {
     ASSERT_EQ(play(*host_, "drag-node block 300 300 0.1\n").status, 0);
     EXPECT_TRUE(host_->audio().hasPlayed("bounce.mp3"));

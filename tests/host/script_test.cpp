@@ -29,7 +29,6 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"rub 10 20 8 30", ScriptOp::Rub, {10, 20, 8, 30}, {}, ""},
         {"back", ScriptOp::Back, {}, {}, ""},
         {"tap-node btn_play", ScriptOp::TapNode, {}, {"btn_play"}, ""},
-        {"tap-near candy0 -30 12.5", ScriptOp::TapNear, {-30, 12.5}, {"candy0"}, ""},
         {"down-node spoon", ScriptOp::DownNode, {}, {"spoon"}, ""},
         {"glide-node bowl 1", ScriptOp::GlideNode, {1}, {"bowl"}, ""},
         {"drag-node sugar 480 300 1.2", ScriptOp::DragNode, {480, 300, 1.2}, {"sugar"}, ""},
@@ -51,6 +50,14 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"points design", ScriptOp::Points, {}, {"design"}, ""},
         {"points world", ScriptOp::Points, {}, {"world"}, ""},
         {"check-edges off", ScriptOp::CheckEdges, {}, {"off"}, ""},
+        {"expect-colour popup/box 0 -15 255 225 90 30", ScriptOp::ExpectColour, {0, -15, 255, 225, 90, 30},
+         {"popup/box"}, ""},
+        {"expect-node-inside candy0 box", ScriptOp::ExpectInside, {}, {"candy0", "box"}, ""},
+        {"expect-input off", ScriptOp::ExpectInput, {}, {"off"}, ""},
+        {"expect-node-offset lid box 0 188 2", ScriptOp::ExpectOffset, {0, 188, 2}, {"lid", "box"}, ""},
+        {"expect-node-size candy0/candy 56 50.4 2", ScriptOp::ExpectSize, {56, 50.4, 2}, {"candy0/candy"}, ""},
+        {"glide-near mould0 120 -32 0.5", ScriptOp::GlideNear, {120, -32, 0.5}, {"mould0"}, ""},
+        {"tap-near box -44 61", ScriptOp::TapNear, {-44, 61}, {"box"}, ""},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
@@ -96,6 +103,9 @@ TEST(ScriptParser, BadLineGivesItsNumber) {
         {"wait nan", "not a number"},
         {"points pixels", "not design or world"},
         {"check-edges maybe", "not on or off"},
+        {"expect-input maybe", "not on or off"},
+        {"expect-colour box 0 0 255 90 1.5 4", "not a whole number"},
+        {"expect-node-size box 10 -1 2", "must not be negative"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;
