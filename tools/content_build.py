@@ -5,7 +5,7 @@ usage: content_build.py JOB.json
 
 Job kinds: picture (SVG, optionally a template filled with parameters, rendered by
 rsvg-convert; .jpg goes through netpbm), sheet (frames packed into one texture plus a plist),
-sound (espeak-ng voice line, sox effect layers or a sox-synthesised melody, encoded by lame),
+sound (a voice line spoken by Festival, sox effect layers or a sox-synthesised melody, encoded by lame),
 layout (JSON checked, then copied) and copy (plists checked, then copied).
 Outputs are written to a temporary name and renamed, so a failed step never leaves a file
 that looks built. External programs get argument lists, never a shell line.
@@ -162,6 +162,53 @@ def sox_layer(args, path):
     run(cmd)
 
 
+VOICE_SCHEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "voice.scm")
+# Loudness on a phone speaker: the spoken prompt above everything, the music well under it,
+# effects between. RMS targets in dBFS; the peak stays under the ceiling, with room for the
+# encoder's overshoot.
+RMS_TARGET = {"voice": -14.0, "effect": -20.0, "music": -25.0}
+PEAK_CEILING = -1.8
+
+
+def scheme_string(text):
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def speak(text, out_wav, tmp):
+    """Festival's HTS voice says text, a little slower than it reads the news; the line is
+    trimmed of its silence and faded at both ends so it starts the moment it plays."""
+    raw = os.path.join(tmp, "spoken.wav")
+    run(["festival", "--batch", VOICE_SCHEME,
+         "(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)" % (scheme_string(text), scheme_string(raw))])
+    trimmed = os.path.join(tmp, "trimmed.wav")
+    # A little warmth low and brightness high; the cut sits far down (-60 dB), so the soft
+    # start of a word and its last consonant stay.
+    run(["sox", "-R", raw, "-r", str(RATE), "-c", "1", "-b", "16", trimmed,
+         "bass", "+1.5", "200", "treble", "+2", "4000",
+         "silence", "1", "0.005", "-60d", "reverse", "silence", "1", "0.005", "-60d", "reverse"])
+    run(["sox", "-R", trimmed, out_wav, "fade", "q", "0.005", "-0", "0.02"])
+
+
+def levels(path):
+    """(RMS, peak) of a WAV file in dBFS."""
+    out = subprocess.run(["sox", path, "-n", "stats"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    found = {}
+    for line in out.stderr.decode("utf-8", "replace").splitlines():
+        for key in ("RMS lev dB", "Pk lev dB"):
+            if line.startswith(key):
+                found[key] = float(line.split()[-1])
+    return found["RMS lev dB"], found["Pk lev dB"]
+
+
+def master(wav, kind, recipe, tmp):
+    """Brings wav to its kind's loudness (or the recipe's "rms"), never above the ceiling."""
+    src = os.path.join(tmp, "unmastered.wav")
+    os.replace(wav, src)
+    rms, peak = levels(src)
+    gain = min(float(recipe.get("rms", RMS_TARGET[kind])) - rms, PEAK_CEILING - peak)
+    run(["sox", "-R", src, wav, "gain", "%.2f" % gain])
+
+
 def build_sound(job, tmp):
     recipe = job["recipe"]
     mixed = os.path.join(tmp, "mix.wav")
@@ -196,13 +243,8 @@ def build_sound(job, tmp):
         effects = [str(a) for a in recipe.get("effects", [])]
         run(cmd + before + effects + after + ["norm", str(recipe.get("norm", -1))])
     else:
-        text = recipe.get("say") or os.path.splitext(os.path.basename(job["name"]))[0]
-        spoken = os.path.join(tmp, "voice.wav")
-        # the words go in on stdin, so a line starting with '-' is never read as an option
-        run(["espeak-ng", "-v", recipe.get("voice", "en-us+f3"), "-s", str(recipe.get("speed", 135)),
-             "-p", str(recipe.get("pitch", 60)), "-w", spoken, "--stdin"], stdin=text.encode("utf-8"))
-        run(["sox", spoken, "-r", str(RATE), mixed, "highpass", "90", "treble", "-2",
-             "reverb", "12", "50", "40", "pad", "0.03", "0.1", "norm", str(recipe.get("norm", -1.5))])
+        speak(cc.spoken_text(job["name"], recipe), mixed, tmp)
+    master(mixed, cc.sound_kind(recipe), recipe, tmp)
     run(["lame", "--quiet", "-V", str(recipe.get("quality", 4)), mixed, tmp_out(job["out"])])
 
 

@@ -117,3 +117,32 @@ def expansions(each, palette):
         (key, (first, last)), = each.items()
         return [{key: i} for i in range(int(first), int(last) + 1)]
     raise ValueError("'each' is \"flavour\" or {\"NAME\": [first, last]}")
+
+
+def sound_kind(recipe):
+    """'music' (a loop of notes), 'effect' (sox layers) or 'voice' (a spoken line)."""
+    if "music" in recipe:
+        return "music"
+    if "synth" in recipe:
+        return "effect"
+    return "voice"
+
+
+def spoken_text(name, recipe):
+    """The words a voice line says: its "say" text, else its file name without the extension."""
+    return recipe.get("say") or os.path.splitext(os.path.basename(name))[0]
+
+
+def sound_recipes(sounds_dir):
+    """(name, recipe) of every sound in the recipe files under sounds_dir, defaults applied."""
+    result = []
+    for root, _dirs, files in os.walk(sounds_dir):
+        for f in sorted(files):
+            if not f.endswith(".json"):
+                continue
+            book = load_json(os.path.join(root, f))
+            for entry in book["sounds"]:
+                recipe = dict(book.get("defaults", {}))
+                recipe.update(entry)
+                result.append((recipe.pop("name"), recipe))
+    return result

@@ -11,7 +11,7 @@
 namespace {
 
 const char* kUsage =
-    "usage: glimmerpop [--size WxH] [--fullscreen] [--data-dir DIR] [--content DIR]\n";
+    "usage: glimmerpop [--size WxH] [--fullscreen] [--mute] [--data-dir DIR] [--content DIR]\n";
 
 // $XDG_DATA_HOME/glimmerpop, else ~/.local/share/glimmerpop.
 std::string defaultDataDir() {
@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
             ok = args.value(a, v) && apps::parseSize(v, o.width, o.height);
         else if (a == "--fullscreen")
             o.fullscreen = true;
+        else if (a == "--mute")
+            o.mute = true;
         else if (a == "--data-dir")
             ok = args.value(a, o.files.dataDir);
         else if (a == "--content")

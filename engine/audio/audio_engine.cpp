@@ -1,6 +1,8 @@
 #include "engine/audio/audio_engine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/audio/recording_backend.h"
 #include "engine/platform/file_utils.h"
@@ -13,6 +15,13 @@ struct State {
     int lastId = 0;
     float effectsVolume = 1.0f;
     float musicVolume = 1.0f;
+    std::function<bool(const std::string&)> isVoice;
+    bool muted[3] = {false, false, false};  // by SoundKind
+    bool silent = false;
+    std::vector<int> voices;                 // voice lines started and maybe still playing
+    std::vector<int> effects;                // other effects, for muting them
+    float duckDb = 0.0f;
+    float sentMusicVolume = -1.0f;           // what the backend last heard, to skip repeats
 };
 
 State& state() {
@@ -28,6 +37,47 @@ std::string resolve(const std::string& path) {
     return FileUtils::getInstance().fullPathForFilename(path);
 }
 
+bool& mutedFlag(SoundKind kind) {
+    return state().muted[static_cast<int>(kind)];
+}
+
+bool heard(SoundKind kind) {
+    return !state().silent && !mutedFlag(kind);
+}
+
+// The music the listener hears: its volume, under the duck, or nothing when muted.
+float heardMusicVolume() {
+    State& s = state();
+    if (!heard(SoundKind::Music)) return 0.0f;
+    return s.musicVolume * std::pow(10.0f, s.duckDb / 20.0f);
+}
+
+void sendMusicVolume() {
+    State& s = state();
+    float v = heardMusicVolume();
+    if (v == s.sentMusicVolume) return;
+    s.sentMusicVolume = v;
+    AudioEngine::backend().setMusicVolume(v);
+}
+
+void forgetEnded(std::vector<int>& ids) {
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                             [](int id) { return !AudioEngine::backend().isEffectPlaying(id); }),
+              ids.end());
+}
+
+// Stops what may no longer be heard and sets the music to what may.
+void applyMutes() {
+    State& s = state();
+    for (SoundKind kind : {SoundKind::Effect, SoundKind::Voice}) {
+        if (heard(kind)) continue;
+        std::vector<int>& ids = kind == SoundKind::Voice ? s.voices : s.effects;
+        for (int id : ids) AudioEngine::backend().stopEffect(id);
+        ids.clear();
+    }
+    sendMusicVolume();
+}
+
 }  // namespace
 
 void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
@@ -35,6 +85,9 @@ void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
     // Nothing plays on a fresh backend, and every play carries its volume, so the stored
     // volumes need not be pushed down here.
     s.backend = backend ? std::move(backend) : std::make_unique<RecordingBackend>();
+    s.voices.clear();
+    s.effects.clear();
+    s.sentMusicVolume = -1.0f;
 }
 
 AudioBackend& AudioEngine::backend() {
@@ -48,6 +101,10 @@ void AudioEngine::end() {
     s.backend.reset();
     s.effectsVolume = 1.0f;
     s.musicVolume = 1.0f;
+    s.voices.clear();
+    s.effects.clear();
+    s.duckDb = 0.0f;
+    s.sentMusicVolume = -1.0f;
 }
 
 int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, float pan,
@@ -61,7 +118,12 @@ int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, flo
     r.pan = std::clamp(pan, -1.0f, 1.0f);
     r.gain = clamp01(gain);
     r.volume = state().effectsVolume;
+    SoundKind kind = kindOf(path);
+    if (!heard(kind)) return r.id;
     backend().playEffect(r);
+    std::vector<int>& ids = kind == SoundKind::Voice ? state().voices : state().effects;
+    forgetEnded(ids);
+    ids.push_back(r.id);
     return r.id;
 }
 
@@ -103,7 +165,8 @@ void AudioEngine::unloadEffect(const std::string& path) {
 }
 
 void AudioEngine::playMusic(const std::string& path, bool loop) {
-    backend().playMusic(path, resolve(path), loop, state().musicVolume);
+    state().sentMusicVolume = heardMusicVolume();
+    backend().playMusic(path, resolve(path), loop, state().sentMusicVolume);
 }
 void AudioEngine::stopMusic(bool releaseData) {
     backend().stopMusic(releaseData);
@@ -117,13 +180,57 @@ void AudioEngine::resumeMusic() {
 
 void AudioEngine::setMusicVolume(float volume) {
     state().musicVolume = clamp01(volume);
-    backend().setMusicVolume(state().musicVolume);
+    state().sentMusicVolume = heardMusicVolume();
+    backend().setMusicVolume(state().sentMusicVolume);
 }
 float AudioEngine::getMusicVolume() {
     return state().musicVolume;
 }
 bool AudioEngine::isMusicPlaying() {
     return backend().isMusicPlaying();
+}
+
+void AudioEngine::setVoiceRule(std::function<bool(const std::string&)> isVoice) {
+    state().isVoice = std::move(isVoice);
+}
+
+SoundKind AudioEngine::kindOf(const std::string& effectPath) {
+    const auto& rule = state().isVoice;
+    return rule && rule(effectPath) ? SoundKind::Voice : SoundKind::Effect;
+}
+
+void AudioEngine::setMuted(SoundKind kind, bool muted) {
+    mutedFlag(kind) = muted;
+    applyMutes();
+}
+
+bool AudioEngine::isMuted(SoundKind kind) {
+    return mutedFlag(kind);
+}
+
+void AudioEngine::setSilent(bool silent) {
+    state().silent = silent;
+    applyMutes();
+}
+
+bool AudioEngine::isSilent() {
+    return state().silent;
+}
+
+void AudioEngine::update(float dt) {
+    State& s = state();
+    forgetEnded(s.voices);
+    float target = s.voices.empty() ? 0.0f : kDuckDb;
+    if (s.duckDb == target) return;
+    // A straight line in decibels sounds even to the ear, down as well as up.
+    float rate = -kDuckDb / (target < s.duckDb ? kDuckInSec : kDuckOutSec);
+    float step = rate * std::max(dt, 0.0f);
+    s.duckDb = target < s.duckDb ? std::max(target, s.duckDb - step) : std::min(target, s.duckDb + step);
+    sendMusicVolume();
+}
+
+float AudioEngine::getMusicDuckDb() {
+    return state().duckDb;
 }
 
 }  // namespace engine

@@ -6,7 +6,12 @@
 // stale id can never stop someone else's sound. A missing or undecodable file is logged
 // once per path and plays nothing; the caller still gets an id.
 // Paths are resolved through FileUtils. Volumes 0..1. Main thread only.
+//
+// Three kinds of sound can be muted apart: music, effects and voices (effects the voice rule
+// names). While a voice line plays, the music ducks smoothly to kDuckDb and comes back after
+// it; update() moves the duck and must run once a frame.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,8 +19,13 @@
 
 namespace engine {
 
+enum class SoundKind { Music, Effect, Voice };
+
 class AudioEngine {
 public:
+    static constexpr float kDuckDb = -8.0f;      // music level under a voice line
+    static constexpr float kDuckInSec = 0.15f;   // time to go down to it
+    static constexpr float kDuckOutSec = 0.5f;   // time to come back after the last voice
     // Installs the backend every later call uses (null: a fresh RecordingBackend). Effects
     // and music of the previous backend end with it. Volumes are kept.
     static void useBackend(std::unique_ptr<AudioBackend> backend);
@@ -50,6 +60,22 @@ public:
     static void setMusicVolume(float volume);  // clamped to 0..1; applies at once
     static float getMusicVolume();
     static bool isMusicPlaying();
+
+    // Which effects are voice lines (by path as asked); none until set. Kept across end().
+    static void setVoiceRule(std::function<bool(const std::string& path)> isVoice);
+    static SoundKind kindOf(const std::string& effectPath);  // Voice or Effect
+    // A muted effect or voice does not start (its id is still handed out) and muting stops
+    // those playing; muted music goes on silently, so unmuting brings it back in time.
+    // Kept across end().
+    static void setMuted(SoundKind kind, bool muted);
+    static bool isMuted(SoundKind kind);
+    // All sound muted at once, over the kinds' own mutes (a "mute" option, a child's button).
+    static void setSilent(bool silent);
+    static bool isSilent();
+
+    // Moves the music duck by dt seconds; the host calls it once a frame.
+    static void update(float dt);
+    static float getMusicDuckDb();  // 0 when not ducked, down to kDuckDb
 };
 
 }  // namespace engine

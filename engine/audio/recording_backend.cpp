@@ -1,7 +1,9 @@
 #include "engine/audio/recording_backend.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -26,6 +28,46 @@ bool looksLikeSound(const std::string& fullPath, std::string& why) {
     return false;
 }
 
+uint32_t le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint32_t be32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Seconds of sound in a PCM WAV or an MP3 with a frame-count tag (what lame writes); 0 when
+// the header does not tell.
+double soundLength(const std::string& fullPath) {
+    std::ifstream in(fullPath, std::ios::binary);
+    std::vector<unsigned char> h(4096);
+    in.read(reinterpret_cast<char*>(h.data()), std::streamsize(h.size()));
+    size_t n = size_t(in.gcount());
+    if (n >= 44 && std::memcmp(h.data(), "RIFF", 4) == 0) {
+        uint32_t rate = le32(&h[24]), bytesPerSec = le32(&h[28]);
+        for (size_t pos = 12; pos + 8 <= n; pos += 8 + le32(&h[pos + 4]))
+            if (std::memcmp(&h[pos], "data", 4) == 0)
+                return rate && bytesPerSec ? double(le32(&h[pos + 4])) / bytesPerSec : 0.0;
+        return 0.0;
+    }
+    size_t at = 0;
+    if (n >= 10 && std::memcmp(h.data(), "ID3", 3) == 0)
+        at = 10 + (size_t(h[6] & 0x7F) << 21 | size_t(h[7] & 0x7F) << 14 | size_t(h[8] & 0x7F) << 7 | size_t(h[9] & 0x7F));
+    if (at + 4 > n || h[at] != 0xFF || (h[at + 1] & 0xE0) != 0xE0) return 0.0;
+    int version = (h[at + 1] >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    static const int rates[3] = {44100, 48000, 32000};
+    int rateIndex = (h[at + 2] >> 2) & 3;
+    if (rateIndex == 3 || version == 1) return 0.0;
+    int rate = rates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
+    bool mono = (h[at + 3] >> 6) == 3;
+    size_t side = version == 3 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    size_t tag = at + 4 + side;
+    if (tag + 12 > n || (std::memcmp(&h[tag], "Xing", 4) != 0 && std::memcmp(&h[tag], "Info", 4) != 0))
+        return 0.0;
+    if (!(be32(&h[tag + 4]) & 1)) return 0.0;  // no frame count
+    int samplesPerFrame = version == 3 ? 1152 : 576;
+    return double(be32(&h[tag + 8])) * samplesPerFrame / rate;
+}
+
 }  // namespace
 
 AudioRecord& RecordingBackend::add(const std::string& op, int id) {
@@ -45,6 +87,12 @@ bool RecordingBackend::playable(const std::string& path, const std::string& full
     if (!ok) reportUnplayable(path, why);
     checked_[fullPath] = ok;
     return ok;
+}
+
+double RecordingBackend::fileLength(const std::string& fullPath) {
+    auto it = fileLengths_.find(fullPath);
+    if (it == fileLengths_.end()) it = fileLengths_.emplace(fullPath, soundLength(fullPath)).first;
+    return it->second;
 }
 
 bool RecordingBackend::hasPlayed(const std::string& path) const {
@@ -73,6 +121,11 @@ void RecordingBackend::playEffect(const EffectRequest& q) {
     r.gain = q.gain;
     r.played = playable(q.path, q.fullPath);
     if (r.played && q.loop) loops_[q.id] = q.fullPath;
+    if (r.played && !q.loop) {
+        auto given = lengths_.find(q.path);
+        double length = given != lengths_.end() ? given->second : fileLength(q.fullPath);
+        if (length > 0) endsAt_[q.id] = r.time + length;
+    }
 }
 
 void RecordingBackend::pauseEffect(int id) {
@@ -85,6 +138,7 @@ void RecordingBackend::resumeEffect(int id) {
 void RecordingBackend::stopEffect(int id) {
     add("stopEffect", id);
     loops_.erase(id);
+    endsAt_.erase(id);
 }
 
 void RecordingBackend::pauseAllEffects() {
@@ -97,6 +151,7 @@ void RecordingBackend::resumeAllEffects() {
 void RecordingBackend::stopAllEffects() {
     add("stopAllEffects");
     loops_.clear();
+    endsAt_.clear();
 }
 
 void RecordingBackend::setEffectsVolume(float volume) {
@@ -105,7 +160,9 @@ void RecordingBackend::setEffectsVolume(float volume) {
 }
 
 bool RecordingBackend::isEffectPlaying(int id) {
-    return loops_.count(id) > 0;
+    if (loops_.count(id) > 0) return true;
+    auto it = endsAt_.find(id);
+    return it != endsAt_.end() && (clock_ ? clock_() : 0.0) < it->second;
 }
 
 void RecordingBackend::preloadEffect(const std::string& path, const std::string& fullPath) {

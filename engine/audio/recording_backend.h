@@ -2,8 +2,10 @@
 // An audio backend without a device: it writes down every call with the virtual time of the
 // host's clock, for tests and the headless runner (which checks "was this sound played?").
 // It checks that each file exists and looks like a WAV, OGG or MP3 stream, so broken content
-// shows up without a sound card. Effects take no time: a one-shot effect is over as soon as
-// it starts; a looping one lasts until it is stopped. Music plays until stopped.
+// shows up without a sound card. A one-shot effect lasts as long as its file says (a WAV's
+// data, an MP3's frame-count tag; no time when the header does not tell) or the length it
+// was given, on the clock's time; a looping one lasts until it is stopped. Music plays until
+// stopped.
 
 #include <functional>
 #include <map>
@@ -41,6 +43,8 @@ public:
     // The records of one call name, in order.
     std::vector<AudioRecord> recordsOf(const std::string& op) const;
     const std::string& currentMusic() const { return musicPath_; }
+    // One-shot effects of this path (as asked) then last `seconds`, whatever the file says.
+    void setEffectLength(const std::string& path, double seconds) { lengths_[path] = seconds; }
 
     void playEffect(const EffectRequest& request) override;
     void pauseEffect(int id) override;
@@ -65,11 +69,15 @@ public:
 private:
     AudioRecord& add(const std::string& op, int id = 0);
     bool playable(const std::string& path, const std::string& fullPath);
+    double fileLength(const std::string& fullPath);  // seconds, read once per file
 
     std::function<double()> clock_;
     std::vector<AudioRecord> records_;
     std::map<std::string, bool> checked_;  // full path -> playable
     std::map<int, std::string> loops_;     // looping effects still running -> full path
+    std::map<std::string, double> lengths_;  // path as asked -> seconds a one-shot lasts
+    std::map<int, double> endsAt_;          // one-shots with a length -> clock time they end
+    std::map<std::string, double> fileLengths_;  // full path -> seconds its header tells
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     std::string musicPath_;

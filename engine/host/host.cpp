@@ -127,6 +127,7 @@ void Host::frame(float dt, bool drawIt) {
     if (drawIt && renderer_) director->requestDraw();
     drew_ = false;
     auto t0 = std::chrono::steady_clock::now();
+    AudioEngine::update(dt);
     director->mainLoop(dt);
     double total = msSince(t0);
     if (drew_) total -= drawMs_;

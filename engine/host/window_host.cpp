@@ -69,6 +69,7 @@ public:
             return 1;
         }
         if (auto mixer = SdlMixerBackend::open()) AudioEngine::useBackend(std::move(mixer));
+        if (options_.mute) AudioEngine::setSilent(true);
         if (!host_.launch(delegate_, options_.files)) return 1;
         if (!window_) {
             logError("glimmerpop: no window could be opened");

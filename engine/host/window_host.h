@@ -17,6 +17,7 @@ struct WindowHostOptions {
     HostOptions files;
     int width = 1136, height = 640;  // window size (the drawable may be larger on HiDPI)
     bool fullscreen = false;
+    bool mute = false;  // starts with all sound off (the game may turn it on again)
 };
 
 // Runs until the window closes or the game ends the director. 0 on a normal end, 1 when

@@ -7,6 +7,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/scene/scene.h"
 #include "game/app/LoadingLayer.h"
+#include "game/audio/AudioHelp.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/share/AblumLayer.h"
@@ -45,6 +46,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     FileUtils::getInstance().setSearchPaths({layoutFolder});
     // The queue for the Android side's replies exists from the start, made on this thread.
     MainThreadCall::getInstance()->hook();
+    // The sound switches reach the audio engine before the first sound plays.
+    AudioHelp::getInstance();
 
     setScreenNameResolver(screenName);
     setDesignPointMapper([](Vec2 p) { return AdapterScreen::getInstance()->getExactPostion(p); });

@@ -6,6 +6,8 @@
 #include "engine/platform/user_default.h"
 #include "engine/scene/scene.h"
 #include "game/app/AppServices.h"
+#include "engine/layout/button.h"
+#include "game/audio/AudioHelp.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/MyDialog.h"
 
@@ -29,7 +31,16 @@ void BaseHomeLayer::touchEnd(Widget* widget) {
         AppServices::showRatingPage();
     } else if (name == "btn_privacy") {
         if (urlOpener) urlOpener(privacyPolicyUrl());
+    } else if (name == "btn_sound") {
+        AudioHelp* audio = AudioHelp::getInstance();
+        audio->setAllSoundOn(!audio->isAllSoundOn());
+        showSoundState(widget);
     }
+}
+
+void BaseHomeLayer::showSoundState(Widget* button) {
+    if (auto* b = dynamic_cast<Button*>(button))
+        b->loadTextureNormal(AudioHelp::getInstance()->isAllSoundOn() ? soundOnPicture : soundOffPicture);
 }
 
 void BaseHomeLayer::playClick() {

@@ -1,6 +1,7 @@
 #include "game/app/HomeLayer.h"
 
 #include "game/app/Welk_HomeScene.h"
+#include "engine/layout/widget.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/StudioLayer.h"
 
@@ -18,7 +19,11 @@ HomeLayer* HomeLayer::create() {
 bool HomeLayer::init() {
     if (!BaseStepLayer::init()) return false;
     studioLayer = StudioLayer::create("HomeLayer.csb");
-    if (studioLayer) addChild(studioLayer, 1);
+    if (studioLayer) {
+        addChild(studioLayer, 1);
+        if (auto* sound = dynamic_cast<engine::Widget*>(studioLayer->getNodeByName("btn_sound")))
+            showSoundState(sound);
+    }
     show = Welk_HomeScene::create();
     if (show) addChild(show, 0);
     return true;

@@ -26,6 +26,56 @@ AudioHelp::AudioHelp() {
     musicOn_ = settings.getBoolForKey("music", true);
     effectVolume_ = settings.getFloatForKey("effectVolume", 1.0f);
     musicVolume_ = settings.getFloatForKey("musicVolume", 0.8f);
+    voiceOn_ = settings.getBoolForKey("voice", true);
+    // A host started silent (the desktop's --mute) stays silent until the child asks.
+    allOn_ = settings.getBoolForKey("sound", true) && !AudioEngine::isSilent();
+    AudioEngine::setVoiceRule(&AudioHelp::isVoiceLine);
+    applySwitches();
+}
+
+bool AudioHelp::isVoiceLine(const std::string& path) {
+    static const char* const spoken[] = {"sound/wonderful.mp3", "sound/well done.mp3",
+                                         "sound/Great.mp3", "congratulation.mp3",
+                                         "choose a truck.mp3"};
+    if (path.find("Voice Over/") != std::string::npos) return true;
+    for (const char* s : spoken)
+        if (path == s) return true;
+    return false;
+}
+
+void AudioHelp::applySwitches() const {
+    AudioEngine::setMuted(engine::SoundKind::Music, !musicOn_);
+    AudioEngine::setMuted(engine::SoundKind::Effect, !effectOn_);
+    AudioEngine::setMuted(engine::SoundKind::Voice, !voiceOn_);
+    AudioEngine::setSilent(!allOn_);
+}
+
+namespace {
+void storeSwitch(const char* key, bool on) {
+    auto& settings = UserDefault::getInstance();
+    settings.setBoolForKey(key, on);
+    settings.flush();
+}
+}  // namespace
+
+void AudioHelp::setMusicOn(bool on) {
+    if (on != musicOn_) switchSound();
+}
+
+void AudioHelp::setEffectOn(bool on) {
+    if (on != effectOn_) switchEffect();
+}
+
+void AudioHelp::setVoiceOn(bool on) {
+    voiceOn_ = on;
+    applySwitches();
+    storeSwitch("voice", on);
+}
+
+void AudioHelp::setAllSoundOn(bool on) {
+    allOn_ = on;
+    applySwitches();
+    storeSwitch("sound", on);
 }
 
 void AudioHelp::playEffect(const std::string& path) {
@@ -58,18 +108,16 @@ void AudioHelp::switchEffect() {
     effectOn_ = !effectOn_;
     AudioEngine::stopAllEffects();
     stopLoofEffect();
-    auto& settings = UserDefault::getInstance();
-    settings.setBoolForKey("effect", effectOn_);
-    settings.flush();
+    applySwitches();
+    storeSwitch("effect", effectOn_);
 }
 
 void AudioHelp::switchSound() {
     musicOn_ = !musicOn_;
     if (musicOn_) AudioEngine::resumeMusic();
     else AudioEngine::pauseMusic();
-    auto& settings = UserDefault::getInstance();
-    settings.setBoolForKey("music", musicOn_);
-    settings.flush();
+    applySwitches();
+    storeSwitch("music", musicOn_);
 }
 
 void AudioHelp::setEffectVolume(float v) {

@@ -2,12 +2,31 @@
 // The older sound manager with its own stored on/off switches and volumes. Only the
 // reward screens and the flower overlay play through it. Made on first use.
 // The first launch stores both switches on and both volumes at 1.0.
+//
+// It also keeps the sound switches every screen obeys (they reach the audio engine, so even
+// sounds that do not pass through here are silenced): a parent's three switches, "music",
+// "effect" and "voice", and the child's one button for all sound, "sound". All are stored,
+// on by default, and take effect at once.
 
 #include <string>
 
 class AudioHelp {
 public:
     static AudioHelp* getInstance();
+
+    // The parents' switches; each stores its key and flushes.
+    void setMusicOn(bool on);                            // "music"
+    void setEffectOn(bool on);                           // "effect"
+    void setVoiceOn(bool on);                            // "voice"
+    bool isVoiceOn() const { return voiceOn_; }
+    void switchVoice() { setVoiceOn(!voiceOn_); }
+    // The child's sound button: everything silent, or back as the three switches say.
+    // Off also when the host started silent (the desktop's --mute), until set on.
+    void setAllSoundOn(bool on);                         // "sound"
+    bool isAllSoundOn() const { return allOn_; }
+    // Spoken prompts and praise, as opposed to effects: files under "Voice Over/" and the
+    // few spoken words beside them.
+    static bool isVoiceLine(const std::string& path);
 
     void playEffect(const std::string& path);            // only with the effect switch on
     void playLoofEffect(const std::string& path);        // one loop at a time
@@ -59,8 +78,11 @@ public:
 
 private:
     AudioHelp();
+    void applySwitches() const;  // hands the switches to the audio engine
     bool effectOn_ = true;
     bool musicOn_ = true;
+    bool voiceOn_ = true;
+    bool allOn_ = true;
     int loopEffectId_ = 0;
     bool force_ = false;         // plays effects with the switch off; nothing sets it
     float musicVolume_ = 0.8f;

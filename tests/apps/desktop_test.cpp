@@ -170,6 +170,39 @@ TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
     EXPECT_TRUE(fs::is_directory(dir_ / "data"));
 }
 
+// The game itself, with its sound going to a file through SDL's file-writing audio device:
+// started with --mute, the file holds only silence; without it, the loading jingle and music.
+TEST_F(DesktopProgram, MuteStartsTheGameSilent) {
+    const fs::path game = GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop";
+    const fs::path content = GLIMMER_BINARY_DIR "/content";
+    if (!fs::exists(game) || !fs::exists(content / "sound")) GTEST_SKIP() << "no game or content built";
+    for (bool mute : {true, false}) {
+        SCOPED_TRACE(mute ? "--mute" : "with sound");
+        const fs::path out = dir_ / (mute ? "muted.raw" : "heard.raw");
+        std::vector<std::string> argv = {game.string(), "--size", "568x320", "--content", content.string(),
+                                         "--data-dir", (dir_ / (mute ? "data-muted" : "data")).string()};
+        if (mute) argv.push_back("--mute");
+        apptest::Child child = apptest::spawnChild(
+            argv,
+            {"DISPLAY=" + display_, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out.string(),
+             "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+            (dir_ / "game").string());
+        ASSERT_GT(child.pid, 0);
+        // Three seconds of 44.1 kHz stereo 16-bit sound: the loading screen and its music.
+        const std::uintmax_t enough = 3 * 44100 * 4;
+        bool ran = waitFor(30, [&] {
+            std::error_code ec;
+            return fs::file_size(out, ec) > enough && !ec;
+        });
+        ::kill(child.pid, SIGKILL);
+        apptest::waitChild(child, 10);
+        ASSERT_TRUE(ran) << apptest::readFile(child.err);
+        std::string sound = apptest::readFile(out.string());
+        bool heard = sound.find_first_not_of('\0') != std::string::npos;
+        EXPECT_EQ(heard, !mute);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -46,7 +46,10 @@ TEST_F(RecordingTest, LogsEveryCallWithTimeIdsAndVolumes) {
     AudioEngine::setEffectsVolume(0.5f);
     int pop = AudioEngine::playEffect("General/pop.wav");
     int pour = AudioEngine::playEffect("General/pop.wav", true, 1.0f, -0.5f, 0.8f);
-    EXPECT_FALSE(AudioEngine::isEffectPlaying(pop));  // one-shots are over at once
+    EXPECT_TRUE(AudioEngine::isEffectPlaying(pop));  // a one-shot lasts its file's 0.05 s
+    EXPECT_TRUE(AudioEngine::isEffectPlaying(pour));
+    now = 0.56;
+    EXPECT_FALSE(AudioEngine::isEffectPlaying(pop));
     EXPECT_TRUE(AudioEngine::isEffectPlaying(pour));
     now = 1.0;
     AudioEngine::pauseEffect(pour);

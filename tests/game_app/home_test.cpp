@@ -1,5 +1,10 @@
 #include "app_fixture.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/layout/button.h"
 #include "engine/layout/widget.h"
+#include "engine/render/sprite.h"
+#include "game/audio/AudioHelp.h"
+#include "game/audio/SoundPlayer.h"
 #include "engine/platform/user_default.h"
 #include "game/app/MySpriteButton.h"
 
@@ -128,6 +133,30 @@ TEST_F(HomeTest, PrivacyButtonOpensTheAddressFromTheSettings) {
     BaseHomeLayer::urlOpener = keep;
     EXPECT_EQ(opened, (std::vector<std::string>{BaseHomeLayer::defaultPrivacyUrl,
                                                 "https://example.org/p?a=1&b=2"}));
+}
+
+TEST_F(HomeTest, TheSoundButtonSilencesEverythingAndShowsIt) {
+    // The settings folder is shared by these tests' runs: sound is on before and after.
+    AudioHelp::getInstance()->setAllSoundOn(true);
+    struct SoundBackOn {
+        ~SoundBackOn() { AudioHelp::getInstance()->setAllSoundOn(true); }
+    } backOn;
+    HomeLayer* home = readyHome();
+    auto* button = dynamic_cast<Button*>(home->studioLayer->getNodeByName("btn_sound"));
+    ASSERT_NE(button, nullptr);
+    const Texture2D* on = button->getRendererNormal()->getTexture();
+    tapAt(centreOf(button));
+    EXPECT_TRUE(AudioEngine::isSilent());
+    EXPECT_FALSE(UserDefault::getInstance().getBoolForKey("sound", true));
+    EXPECT_NE(button->getRendererNormal()->getTexture(), on);  // the crossed-out speaker
+    audio().clearRecords();
+    SoundPlayer::getInstance()->playEffect("sound/Voice Over/cool.mp3");
+    SoundPlayer::getInstance()->playEffect("sound/General/eat.mp3");
+    EXPECT_TRUE(audio().recordsOf("playEffect").empty());
+    tapAt(centreOf(button));
+    EXPECT_FALSE(AudioEngine::isSilent());
+    EXPECT_TRUE(UserDefault::getInstance().getBoolForKey("sound", false));
+    EXPECT_EQ(button->getRendererNormal()->getTexture(), on);
 }
 
 TEST_F(HomeTest, ExitQuestionNoKeepsTheGame) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_backend.h"
@@ -96,13 +97,72 @@ TEST(AudioHelp, FirstLaunchSettingsSwitchesAndLoopRule) {
     help->playEffect("right.mp3");
     help->playLoofEffect("towel.mp3");
     EXPECT_EQ(paths(rec, "playEffect").size(), 2u);
-    help->playWaterLoopEffect();  // the water loop ignores the switch
+    help->switchEffect();  // back on
+    help->playWaterLoopEffect();  // one water loop at a time
     help->playWaterLoopEffect();
     EXPECT_EQ(paths(rec, "playEffect").back(), "add water.mp3");
     EXPECT_EQ(paths(rec, "playEffect").size(), 3u);
     help->stopWaterEffect();
     EXPECT_EQ(AudioHelp::waterEffectId, 0);
-    help->switchEffect();  // back on
+    files.setWritablePath(writable);
+    settings.reload();
+    std::filesystem::remove_all(own);
+}
+
+// The switches reach the audio engine, so sounds that bypass both helpers (a bite played
+// straight through the engine) obey them too.
+TEST(AudioHelp, SwitchesAreStoredAndSilenceTheirKindOnEveryPath) {
+    auto& files = engine::FileUtils::getInstance();
+    const std::string writable = files.getWritablePath();
+    const auto own = std::filesystem::temp_directory_path() / ("audio-switch-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(own);
+    files.setWritablePath(own.string());
+    auto& settings = engine::UserDefault::getInstance();
+    settings.reload();
+    auto* rec = freshRecorder();
+    auto* help = AudioHelp::getInstance();
+    auto* player = SoundPlayer::getInstance();
+    const std::string voice = "sound/Voice Over/cool.mp3", effect = "sound/General/eat.mp3";
+    auto played = [&] {
+        rec->clearRecords();
+        player->playEffect(voice);
+        player->playEffect("sound/Great.mp3");
+        AudioEngine::playEffect(effect);
+        return paths(rec, "playEffect");
+    };
+    EXPECT_EQ(played(), (std::vector<std::string>{voice, "sound/Great.mp3", effect}));
+
+    struct Case {
+        const char* what;
+        std::function<void(bool)> set;
+        const char* key;
+        std::vector<std::string> heardWhenOff;
+    };
+    const Case cases[] = {
+        {"voices", [&](bool on) { help->setVoiceOn(on); }, "voice", {effect}},
+        {"effects", [&](bool on) { help->setEffectOn(on); }, "effect", {voice, "sound/Great.mp3"}},
+        {"all sound", [&](bool on) { help->setAllSoundOn(on); }, "sound", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(false);
+        EXPECT_FALSE(settings.getBoolForKey(c.key, true));
+        EXPECT_EQ(played(), c.heardWhenOff);
+        c.set(true);
+        EXPECT_TRUE(settings.getBoolForKey(c.key, false));
+        EXPECT_EQ(played().size(), 3u);
+    }
+
+    player->playBackGroundMusic("sound/General/bg_minigame.mp3");
+    help->setMusicOn(false);
+    EXPECT_FALSE(settings.getBoolForKey("music", true));
+    EXPECT_FLOAT_EQ(rec->recordsOf("setMusicVolume").back().volume, 0.0f);
+    EXPECT_EQ(played().size(), 3u);  // effects and voices go on
+    help->setMusicOn(true);
+    EXPECT_GT(rec->recordsOf("setMusicVolume").back().volume, 0.0f);
+    EXPECT_TRUE(AudioHelp::isVoiceLine("sound/Voice Over/watch out.mp3"));
+    EXPECT_FALSE(AudioHelp::isVoiceLine("sound/General/pour_water.mp3"));
+
     files.setWritablePath(writable);
     settings.reload();
     std::filesystem::remove_all(own);

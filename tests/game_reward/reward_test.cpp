@@ -141,10 +141,11 @@ TEST_F(RewardTest, GiftSoundsFollowTheStoredEffectSwitch) {
         seconds(3.4f);
         tapAt({480, 300});
         seconds(3.0f);
+        // The cheer goes through the other sound player; the switch reaches it all the same.
         for (const char* sound : {"sound/General/present in.mp3", "sound/General/present tap.mp3",
-                                  "sound/General/present out.mp3", "sound/General/stamp.mp3"})
+                                  "sound/General/present out.mp3", "sound/General/stamp.mp3",
+                                  "sound/General/cheer_star.mp3"})
             EXPECT_EQ(plays(sound), on ? 1u : 0u) << sound;
-        EXPECT_EQ(plays("sound/General/cheer_star.mp3"), 1u);   // the cheer has no switch
         r->removeFromParent();
     }
     files.setWritablePath(writable);
