@@ -88,3 +88,36 @@ endfunction()
 
 set(GLIMMER_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 include(GoogleTest OPTIONAL)
+
+# glimmer_fuzzer(NAME SOURCES a_fuzz.cpp DEPS lib ... CORPUS dir ... [DICT file] [SECONDS n]):
+# a libFuzzer target (clang, GLIMMER_FUZZ on) and a CTest test "NAME_brief" labelled "fuzz"
+# that runs it for GLIMMER_FUZZ_SECONDS (or SECONDS) on a copy of the seed folders.
+# The `fuzz` preset instruments the engine libraries too, so coverage guides every reader.
+set(GLIMMER_FUZZ_SECONDS 30 CACHE STRING "How long each fuzz target runs in CTest")
+function(glimmer_fuzzer name)
+  cmake_parse_arguments(ARG "" "DICT;SECONDS" "SOURCES;DEPS;CORPUS" ${ARGN})
+  if(NOT GLIMMER_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+  target_compile_definitions(${name} PRIVATE GLIMMER_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set(seconds ${GLIMMER_FUZZ_SECONDS})
+  if(ARG_SECONDS AND ARG_SECONDS LESS seconds)
+    set(seconds ${ARG_SECONDS})
+  endif()
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+  set(copy "")
+  foreach(dir IN LISTS ARG_CORPUS)
+    string(APPEND copy " && cp -r '${dir}'/. '${corpus}'/")
+  endforeach()
+  set(dict "")
+  if(ARG_DICT)
+    set(dict "-dict='${ARG_DICT}'")
+  endif()
+  add_test(NAME ${name}_brief
+    COMMAND sh -c "rm -rf '${corpus}' && mkdir -p '${corpus}'${copy} && '$<TARGET_FILE:${name}>' ${dict} -max_total_time=${seconds} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${corpus}'")
+  set_tests_properties(${name}_brief PROPERTIES LABELS "fuzz")
+endfunction()

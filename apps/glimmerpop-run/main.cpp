@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/args.h"
+#include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/director/director.h"
 #include "engine/host/application_delegate.h"
@@ -25,12 +26,12 @@ const char* kUsage =
     "FILE]\n"
     "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] "
     "[--content DIR]\n"
-    "                      [--check-edges]\n";
+    "                      [--check-edges] [--verbose]\n";
 
 struct Options {
     int width = 1136, height = 640;
     std::string dataDir, script, screenshotDir, content;
-    bool keepData = false, stats = false, checkEdges = false;
+    bool keepData = false, stats = false, checkEdges = false, verbose = false;
     unsigned long long seed = 1, monkey = 0, renderEvery = 0;
 };
 
@@ -53,6 +54,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!args.value(a, v) || !apps::parseCount(v, o.monkey)) return false;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--render-every") {
             if (!args.value(a, v) || !apps::parseCount(v, o.renderEvery)) return false;
         } else if (a == "--screenshot-dir") {
@@ -150,7 +153,9 @@ int run(const Options& o) {
         engine::MonkeyReport report =
             engine::runMonkeyWithRestarts(*host, int(o.monkey), o.seed, start);
         std::printf("%s\n", report.summary().c_str());
-        if (report.stuck) status = 1;
+        // Every way out of the game stands behind the parental gate; random input that
+        // gets through it is a failure.
+        if (report.stuck || report.outbound > 0) status = 1;
     }
     if (o.script.empty() && o.monkey == 0) host->advance(60);  // a start-up check: one second
     if (o.stats) std::printf("%s", host->host().stats().summary().c_str());
@@ -166,5 +171,6 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    engine::setVerbose(o.verbose);
     return run(o);
 }

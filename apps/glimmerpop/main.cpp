@@ -5,13 +5,15 @@
 #include <string>
 
 #include "common/args.h"
+#include "engine/base/log.h"
 #include "engine/host/application_delegate.h"
 #include "engine/host/window_host.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: glimmerpop [--size WxH] [--fullscreen] [--mute] [--data-dir DIR] [--content DIR]\n";
+    "usage: glimmerpop [--size WxH] [--fullscreen] [--kiosk] [--mute] [--data-dir DIR]\n"
+    "                  [--content DIR] [--verbose]\n";
 
 // $XDG_DATA_HOME/glimmerpop, else ~/.local/share/glimmerpop.
 std::string defaultDataDir() {
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
             ok = args.value(a, v) && apps::parseSize(v, o.width, o.height);
         else if (a == "--fullscreen")
             o.fullscreen = true;
+        else if (a == "--kiosk")
+            o.kiosk = true;
+        else if (a == "--verbose")
+            engine::setVerbose(true);
         else if (a == "--mute")
             o.mute = true;
         else if (a == "--data-dir")
@@ -52,6 +58,10 @@ int main(int argc, char** argv) {
     o.files.contentDir = engine::findContentDir(content);
     if (o.files.contentDir.empty())
         std::fprintf(stderr, "glimmerpop: no content folder found; use --content DIR\n");
+#ifdef GLIMMER_WINDOW_TITLE
+    o.title = GLIMMER_WINDOW_TITLE;
+    o.iconFile = "desktop/icon.png";
+#endif
     auto delegate = createApplicationDelegate();
     if (!delegate) return 1;
     return engine::runWindowHost(*delegate, o);

@@ -23,13 +23,21 @@ std::string vformat(const char* format, va_list args) {
     return std::string(buf.data(), static_cast<size_t>(n));
 }
 
+bool& verbose() {
+    static bool v = false;
+    return v;
+}
+
 }  // namespace
+
+void setVerbose(bool v) { verbose() = v; }
 
 void logLine(LogLevel level, const std::string& text) {
     if (sink()) {
         sink()(level, text);
         return;
     }
+    if (level == LogLevel::Debug && !verbose()) return;
     static const char kLetters[] = {'D', 'I', 'W', 'E'};
     std::fprintf(stderr, "glimmerpop %c %s\n", kLetters[static_cast<int>(level)], text.c_str());
 }

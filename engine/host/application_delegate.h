@@ -28,6 +28,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;   // window hidden or focus lost
     virtual void applicationWillEnterForeground() = 0;  // back in front
+    // The window's close button (or the desktop's close shortcut) was used. True: end the
+    // program now; false: the game asks first and ends itself if the answer is yes.
+    virtual bool applicationShouldClose() { return true; }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/platform/outbound.h"
 #include "engine/render/gl_context.h"
 
 namespace engine {
@@ -17,6 +18,8 @@ HeadlessHost::HeadlessHost(const Options& options)
     backend->setClock([this] { return time(); });
     audio_ = backend.get();
     AudioEngine::useBackend(std::move(backend));
+    // A headless run never starts a browser or mail program, nor writes outside its data.
+    outbound::setSandboxed(true);
     // The frame size holds even without GL, so geometry and touches agree with a drawn run.
     host_.setFrameSize(options.width, options.height);
 }
@@ -61,6 +64,15 @@ void HeadlessHost::back() {
     EventDispatcher* d = Director::getInstance()->getEventDispatcher();
     d->dispatchKeyPressed(KeyCode::BACK);
     d->dispatchKeyReleased(KeyCode::BACK);
+}
+
+void HeadlessHost::enterBackground() {
+    fingerDown_ = false;   // the host cancels the touch itself
+    host_.enterBackground();
+}
+
+void HeadlessHost::enterForeground() {
+    host_.enterForeground();
 }
 
 bool HeadlessHost::screenshot(const std::string& path) {

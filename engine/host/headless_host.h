@@ -4,7 +4,9 @@
 // of virtual time however long it took, so a run repeats exactly. Frames are simulated
 // without drawing unless a screenshot asks, every `renderEvery` frames when set, or when the
 // game draws into a render target itself. Input is injected as one finger and the back key.
-// Without EGL the host still runs (one log line); screenshots then fail.
+// Without EGL the host still runs (one log line); screenshots then fail. The run is
+// sandboxed (engine/platform/outbound.h): requests to leave the game are recorded, never
+// carried out.
 
 #include <functional>
 #include <memory>
@@ -45,6 +47,10 @@ public:
     bool fingerDown() const { return fingerDown_; }
     Vec2 fingerAt() const { return finger_; }
     void back();  // the back key, released
+    // The program leaves the screen (touches cancelled, the finger lifted without a release)
+    // and comes back, as a phone's home button and return do.
+    void enterBackground();
+    void enterForeground();
 
     bool screenshot(const std::string& path);  // draws now; PNG
     bool colourAt(Vec2 world, Color4B& colour) { return host_.colourAt(world, colour); }  // draws now

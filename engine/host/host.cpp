@@ -60,6 +60,8 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
         files.setWritablePath(options.dataDir);
         UserDefault::getInstance().reload();  // the settings of this data directory
     }
+    // Saves cut off by a kill leave temp files; each start sweeps them away.
+    files.removeLeftoverTempFiles(files.getWritablePath());
 
     attributes_ = delegate.contextAttributes();
     const ContextAttributes& a = attributes_;
@@ -184,6 +186,7 @@ std::string findContentDir(const std::string& given) {
     std::vector<fs::path> candidates;
     if (!ec) {
         candidates.push_back(exe.parent_path() / "content");
+        candidates.push_back(exe.parent_path().parent_path() / "share" / "glimmerpop");
         candidates.push_back(exe.parent_path().parent_path().parent_path() / "content");
     }
 #ifdef GLIMMER_BUILD_CONTENT_DIR

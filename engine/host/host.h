@@ -77,7 +77,8 @@ private:
 };
 
 // The content folder to use: `given` when not empty, else the first of "content" beside the
-// program, the build tree's content (two folders up), and the build's own content folder.
+// program, "share/glimmerpop" beside its folder (an installed game), the build tree's content
+// (two folders up), and the build's own content folder.
 // "" when none exists.
 std::string findContentDir(const std::string& given);
 

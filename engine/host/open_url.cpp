@@ -7,17 +7,19 @@
 #include <thread>
 
 #include "engine/base/log.h"
+#include "engine/platform/outbound.h"
 
 extern char** environ;
 
 namespace engine {
 
 bool openURL(const std::string& url) {
-    // A leading '-' would read as an option of the opener.
-    if (url.empty() || url[0] == '-') {
+    // Only web pages: a file:// or custom scheme would let an address open anything.
+    if (!outbound::isWebAddress(url)) {
         logWarn("openURL: refused address \"%s\"", url.c_str());
         return false;
     }
+    if (!outbound::request("web", url)) return true;
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -28,7 +30,6 @@ bool openURL(const std::string& url) {
     }
     // Reaped in the background, so the opener never lingers as a zombie.
     std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-    log("openURL: %s", url.c_str());
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The web browser call: opens an address in the desktop's browser (xdg-open, started
-// directly, never through a shell, so an address cannot run commands). Returns false, with
-// one log line, for an empty address or when the opener cannot be started. Does not wait.
+// The web browser call: opens an http(s) address in the desktop's browser (xdg-open, started
+// directly, never through a shell, so an address cannot run commands). Any other scheme is
+// refused with one log line. The request goes through engine::outbound first, so a sandboxed
+// run only records it. Returns false when refused or when the opener cannot be started.
+// Does not wait.
 
 #include <string>
 

@@ -41,6 +41,8 @@ constexpr Grammar kGrammar[] = {
     {"expect-file", ScriptOp::ExpectFile, "r", "expect-file NAME"},
     {"expect-sound", ScriptOp::ExpectSound, "r", "expect-sound PATH"},
     {"expect-no-sound", ScriptOp::ExpectNoSound, "r", "expect-no-sound PATH"},
+    {"expect-outbound", ScriptOp::ExpectOutbound, "w", "expect-outbound KIND"},
+    {"expect-no-outbound", ScriptOp::ExpectNoOutbound, "", "expect-no-outbound"},
     {"screenshot", ScriptOp::Screenshot, "r", "screenshot FILE"},
     {"seed", ScriptOp::Seed, "u", "seed N"},
     {"expect-colour", ScriptOp::ExpectColour, "wnniiid", "expect-colour NAME DX DY R G B TOLERANCE"},
@@ -50,6 +52,8 @@ constexpr Grammar kGrammar[] = {
     {"glide-near", ScriptOp::GlideNear, "wnnd", "glide-near NAME DX DY S"},
     {"expect-node-size", ScriptOp::ExpectSize, "wddd", "expect-node-size NAME W H TOLERANCE"},
     {"expect-node-offset", ScriptOp::ExpectOffset, "wwnnd", "expect-node-offset NAME OTHER DX DY TOLERANCE"},
+    {"background", ScriptOp::Background, "d", "background S"},
+    {"foreground", ScriptOp::Foreground, "", "foreground"},
     {"points", ScriptOp::Points, "p", "points design|world"},
     {"check-edges", ScriptOp::CheckEdges, "o", "check-edges on|off"},
 };
@@ -59,6 +63,18 @@ std::string trim(const std::string& s) {
     if (b == std::string::npos) return "";
     size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
+}
+
+// Largest value each argument letter takes: coordinates and radii stay far inside what a float
+// holds, durations and sizes within an hour of play and far wider than any screen, counts and
+// seeds within what an int holds.
+double maxFor(char letter) {
+    switch (letter) {
+        case 'n': return 1.0e6;
+        case 'd': return 3600.0;
+        case 'i': return 1.0e6;
+        default: return 4294967295.0;
+    }
 }
 
 bool parseNumber(const std::string& word, double& out) {
@@ -107,6 +123,9 @@ std::string parseLine(const std::string& text, ScriptCommand& cmd) {
             double v = 0;
             if (!parseNumber(word, v)) return "\"" + word + "\" is not a number; " + usage;
             if (*a != 'n' && v < 0) return "\"" + word + "\" must not be negative; " + usage;
+            if (std::fabs(v) > maxFor(*a))
+                return "\"" + word + "\" is out of range (at most " +
+                       std::to_string(static_cast<long long>(maxFor(*a))) + "); " + usage;
             if ((*a == 'i' || *a == 'u') && v != std::floor(v))
                 return "\"" + word + "\" is not a whole number; " + usage;
             cmd.numbers.push_back(v);

@@ -32,6 +32,8 @@ enum class ScriptOp {
     ExpectFile,
     ExpectSound,
     ExpectNoSound,
+    ExpectOutbound,
+    ExpectNoOutbound,
     Screenshot,
     Seed,
     ExpectColour,
@@ -41,6 +43,8 @@ enum class ScriptOp {
     ExpectSize,
     GlideNear,
     TapNear,
+    Background,
+    Foreground,
     Points,
     CheckEdges,
 };

@@ -15,6 +15,7 @@
 #include "engine/host/screen_name.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/platform/outbound.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -68,6 +69,16 @@ void ScriptRunner::frames(int n) {
 
 void ScriptRunner::wait(float seconds) {
     frames(int(std::lround(std::max(0.0f, seconds) * 60.0f)));
+}
+
+void ScriptRunner::background(float seconds) {
+    host_.enterBackground();
+    wait(seconds);
+}
+
+void ScriptRunner::foreground() {
+    host_.enterForeground();
+    frames(1);
 }
 
 void ScriptRunner::tap(float x, float y) {
@@ -172,6 +183,18 @@ std::string ScriptRunner::screenshot(const ScriptCommand& c) {
         banded_ += (banded_.empty() ? "" : "; ") + c.rest + " (" + bands.describe() + ")";
     }
     return "";
+}
+
+std::string ScriptRunner::expectOutbound(const std::string& kind) const {
+    const auto& all = outbound::recorded();
+    std::string seen;
+    for (size_t i = outboundStart_; i < all.size(); ++i) {
+        if (!kind.empty() && all[i].kind == kind) return "";
+        seen += (seen.empty() ? "" : ", ") + all[i].kind + " " + all[i].target;
+    }
+    if (kind.empty()) return seen.empty() ? "" : "the game asked to leave: " + seen;
+    return "no request to leave the game of kind " + quoted(kind) +
+           (seen.empty() ? std::string() : " (seen: " + seen + ")");
 }
 
 std::string ScriptRunner::step(const ScriptCommand& c) {
@@ -283,8 +306,18 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             return expectSound(c.rest, true);
         case ScriptOp::ExpectNoSound:
             return expectSound(c.rest, false);
+        case ScriptOp::ExpectOutbound:
+            return expectOutbound(c.words[0]);
+        case ScriptOp::ExpectNoOutbound:
+            return expectOutbound("");
         case ScriptOp::Screenshot:
             return screenshot(c);
+        case ScriptOp::Background:
+            background(f(0));
+            break;
+        case ScriptOp::Foreground:
+            foreground();
+            break;
         case ScriptOp::Seed:
             Random::instance().seed(uint64_t(n[0]));
             break;
@@ -373,6 +406,7 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
 
 RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     soundStart_ = host_.audio().records().size();
+    outboundStart_ = outbound::recorded().size();
     designPoints_ = false;
     edgesOff_ = false;
     firstBandedLine_ = 0;
@@ -396,7 +430,8 @@ RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
 std::string MonkeyReport::summary() const {
     std::ostringstream out;
     out << "monkey: " << events << " events (" << taps << " taps, " << drags << " drags, "
-        << circles << " circles, " << backs << " backs, " << waits << " waits) in " << seconds
+        << circles << " circles, " << backs << " backs, " << waits << " waits, " << backgrounds
+        << " trips to the background) in " << seconds
         << " s; screens visited:";
     for (const auto& s : screens) out << " " << s;
     if (restarts > 0)
@@ -404,6 +439,7 @@ std::string MonkeyReport::summary() const {
             << " after it ended";
     if (ended) out << "; the program ended itself";
     if (stuck) out << "; touch input stayed off too long";
+    if (outbound > 0) out << "; it left the game " << outbound << (outbound == 1 ? " time" : " times");
     return out.str();
 }
 
@@ -414,7 +450,9 @@ void MonkeyReport::add(const MonkeyReport& later) {
     circles += later.circles;
     backs += later.backs;
     waits += later.waits;
+    backgrounds += later.backgrounds;
     seconds += later.seconds;
+    outbound += later.outbound;
     screens.insert(later.screens.begin(), later.screens.end());
     ended = later.ended;
     stuck = later.stuck;
@@ -442,6 +480,7 @@ MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxO
     };
     Director* director = Director::getInstance();
     double start = host.time();
+    size_t outboundBefore = outbound::recorded().size();
     double offSince = -1;
     bool stuck = false;
     host.setFrameObserver([&] {
@@ -474,9 +513,14 @@ MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxO
         } else if (kind < 85) {
             gestures.back();
             ++report.backs;
-        } else {
+        } else if (kind < 99) {
             gestures.wait(uniform(0.02f, 0.8f));
             ++report.waits;
+        } else {
+            // A phone call or the home button, now and then, in the middle of anything.
+            gestures.background(uniform(0.1f, 5.0f));
+            gestures.foreground();
+            ++report.backgrounds;
         }
         ++report.events;
         std::string screen = screenNameOf(director->getRunningScene());
@@ -488,6 +532,7 @@ MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxO
     report.stuck = stuck;
     report.ended = director->isEnded();
     report.seconds = host.time() - start;
+    report.outbound = int(outbound::recorded().size() - outboundBefore);
     return report;
 }
 

@@ -41,6 +41,8 @@ public:
     void rub(float cx, float cy, float radius, int count);
     void wait(float seconds);
     void back();
+    void background(float seconds);   // leaves, lets `seconds` of frames pass away
+    void foreground();                // comes back, then one frame
 
 private:
     std::string step(const ScriptCommand& c);  // "" or what was seen instead
@@ -48,12 +50,14 @@ private:
     std::string expectSound(const std::string& path, bool wanted) const;
     std::string screenshot(const ScriptCommand& c);
     Vec2 point(double x, double y) const;  // a script's X Y as a world point
+    std::string expectOutbound(const std::string& kind) const;  // "" kind: none at all
     void frames(int n);
 
     HeadlessHost& host_;
     std::string scriptName_;
     std::string screenshotDir_;
-    size_t soundStart_ = 0;  // records before the script began
+    size_t soundStart_ = 0;     // records before the script began
+    size_t outboundStart_ = 0;  // requests to leave the game before the script began
     bool designPoints_ = false;  // X Y are design points (points design)
     bool checkEdges_ = false;    // asked for by the program (--check-edges)
     bool edgesOff_ = false;      // switched off by the script for what follows
@@ -68,18 +72,20 @@ bool isShown(const Node* node);
 
 struct MonkeyReport {
     int events = 0;  // sent
-    int taps = 0, drags = 0, circles = 0, backs = 0, waits = 0;
+    int taps = 0, drags = 0, circles = 0, backs = 0, waits = 0, backgrounds = 0;
     double seconds = 0;             // virtual time taken
     std::set<std::string> screens;  // screens seen after each event
     bool ended = false;             // the program ended itself (e.g. quit from home)
     bool stuck = false;             // touch dispatch stayed off too long
     int restarts = 0;               // times the program was started again after ending
+    int outbound = 0;               // requests to leave the game (none may pass the gate)
     std::string summary() const;
     void add(const MonkeyReport& later);  // counts of a later run of the same storm
 };
 
 // Sends `count` random events across the visible area from `seed`. Stops early when the
-// program ends or touch dispatch stays switched off for more than `maxOffSeconds`.
+// program ends or touch dispatch stays switched off for more than `maxOffSeconds`. Counts
+// the requests to leave the game it caused (engine/platform/outbound.h).
 MonkeyReport runMonkey(HeadlessHost& host, int count, uint64_t seed, double maxOffSeconds = 15.0);
 // The same, starting the program again each time it ends itself before `count` events:
 // `restart` tears the old host down and returns a launched new one (null: stop there).

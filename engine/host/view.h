@@ -25,6 +25,10 @@ public:
     // Frame-rate display: the desktop host shows frames per second in the window title.
     void setDisplayStats(bool on) { displayStats_ = on; }
     bool isDisplayStats() const { return displayStats_; }
+    // Kiosk: full screen, the child cannot close the window; the game then offers quitting
+    // only behind its parental gate. Set by the host.
+    void setKiosk(bool on) { kiosk_ = on; }
+    bool isKiosk() const { return kiosk_; }
 
     // --- for hosts ---------------------------------------------------------------------
     // How ensure() makes the view: returns false when it cannot. Set before launching.
@@ -38,6 +42,7 @@ private:
     std::function<Size()> frameSize_;
     Color4F clearColour_{0, 0, 0, 1};
     bool displayStats_ = false;
+    bool kiosk_ = false;
 };
 
 }  // namespace engine

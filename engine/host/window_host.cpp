@@ -12,7 +12,10 @@
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/host/view.h"
+#include "engine/platform/file_utils.h"
+#include "engine/platform/instance_lock.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/image.h"
 
 namespace engine {
 namespace {
@@ -42,20 +45,35 @@ public:
         : delegate_(delegate),
           options_(options),
           host_([this](const std::string& name, std::string* error) {
-              auto ctx = WindowContext::create(name, options_.width, options_.height,
-                                               options_.fullscreen, error);
+              const std::string& title = options_.title.empty() ? name : options_.title;
+              auto ctx = WindowContext::create(title, options_.width, options_.height,
+                                               options_.fullscreen || options_.kiosk, error);
               if (ctx) {
                   ctx->setVsync(true);
                   window_ = static_cast<SDL_Window*>(ctx->getSDLWindow());
-                  title_ = name;
+                  title_ = title;
               }
               return std::unique_ptr<GLContext>(std::move(ctx));
           }) {}
 
     int run() {
+        // A second copy on the same data would overwrite the first one's settings and
+        // pictures; it ends before it opens anything.
+        if (!options_.files.dataDir.empty()) {
+            std::string error;
+            lock_ = InstanceLock::acquire(options_.files.dataDir, &error);
+            if (!lock_) {
+                InstanceLock::askHolderToRaise(options_.files.dataDir);
+                logError("glimmerpop: not started: %s; its window is asked to come to the front",
+                         error.c_str());
+                return 1;
+            }
+        }
         // Finger events arrive as such; the mouse copies SDL makes of them would be a second touch.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // The name the sound server and the desktop show for the program.
+        if (!options_.title.empty()) SDL_SetHint(SDL_HINT_APP_NAME, options_.title.c_str());
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             logError("glimmerpop: no display: %s", SDL_GetError());
             return 1;
@@ -68,6 +86,8 @@ public:
             logError("glimmerpop: no display (set DISPLAY or WAYLAND_DISPLAY, or use glimmerpop-run)");
             return 1;
         }
+        // Only the close button should end the program, never SDL on its own.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (auto mixer = SdlMixerBackend::open()) AudioEngine::useBackend(std::move(mixer));
         if (options_.mute) AudioEngine::setSilent(true);
         if (!host_.launch(delegate_, options_.files)) return 1;
@@ -75,6 +95,8 @@ public:
             logError("glimmerpop: no window could be opened");
             return 1;
         }
+        if (View* view = View::get()) view->setKiosk(options_.kiosk);
+        setIcon();
         resized();
         using clock = std::chrono::steady_clock;
         auto last = clock::now();
@@ -93,6 +115,10 @@ public:
                 std::min(kMaxFrameTime, std::chrono::duration<float>(frameStart - last).count());
             last = frameStart;
             host_.frame(dt, !host_.inBackground());
+            if (++raiseCheck_ % 30 == 0 && lock_ && lock_->raiseAsked()) {
+                SDL_RestoreWindow(window_);
+                SDL_RaiseWindow(window_);
+            }
             if (firstFrame) {
                 firstFrame = false;
                 log("glimmerpop: first frame shown, %d x %d pixels", host_.context()->getWidth(),
@@ -123,6 +149,25 @@ public:
     }
 
 private:
+    void setIcon() {
+        if (options_.iconFile.empty()) return;
+        Image icon;
+        std::string path = FileUtils::getInstance().fullPathForFilename(options_.iconFile);
+        if (!icon.initWithImageFile(path)) return;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            icon.getData(), icon.getWidth(), icon.getHeight(), 32, icon.getWidth() * 4,
+            SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);  // SDL copies the pixels
+        SDL_FreeSurface(surface);
+    }
+
+    // The close button: the game may ask first; in kiosk mode the child cannot close.
+    void closeAsked() {
+        if (options_.kiosk) return;
+        if (delegate_.applicationShouldClose()) quit_ = true;
+    }
+
     void resized() {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -152,7 +197,7 @@ private:
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE:
-                        quit_ = true;
+                        closeAsked();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED:
@@ -225,6 +270,8 @@ private:
     SDL_Window* window_ = nullptr;
     std::string title_;
     FingerIds fingers_;
+    std::unique_ptr<InstanceLock> lock_;
+    unsigned raiseCheck_ = 0;  // frames; a second start's ask is looked at twice a second
     bool mouseDown_ = false;
     bool quit_ = false;
 };

@@ -5,7 +5,10 @@
 // window, a debugger) does not jump the game. The left mouse button and touchscreen
 // fingers become touches in world points; Escape and the Android back key become the back
 // key (on release); focus loss or minimising sends the app to the background and regaining
-// focus brings it back; closing the window ends the program.
+// focus brings it back. Closing the window asks the delegate (the game may ask the player
+// first); in kiosk mode the window is full screen and closing it does nothing. One program
+// per data directory: a second one on the same directory says so, asks the first one to
+// bring its window to the front, and ends.
 
 #include <string>
 
@@ -17,11 +20,15 @@ struct WindowHostOptions {
     HostOptions files;
     int width = 1136, height = 640;  // window size (the drawable may be larger on HiDPI)
     bool fullscreen = false;
-    bool mute = false;  // starts with all sound off (the game may turn it on again)
+    bool kiosk = false;     // full screen; the window's close button does nothing
+    bool mute = false;      // starts with all sound off (the game may turn it on again)
+    std::string title;      // window title; "" = the view's name
+    std::string iconFile;   // content name of the window icon (PNG); "" = none
 };
 
 // Runs until the window closes or the game ends the director. 0 on a normal end, 1 when
-// there is no display or the game does not start (one log line says which).
+// there is no display, the game does not start or another copy runs on the same data
+// directory (one log line says which).
 int runWindowHost(ApplicationDelegate& delegate, const WindowHostOptions& options);
 
 }  // namespace engine

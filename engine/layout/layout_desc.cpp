@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
 
 namespace engine {
 
@@ -42,6 +43,11 @@ constexpr const char* kPropertyNames[] = {"position", "scale", "rotation", "skew
 // Deeper trees than this are cut off: no real screen comes near it, and it keeps a hostile
 // file from exhausting the stack of the recursive build.
 constexpr int kMaxDepth = 64;
+// The largest real layout is about 20 KB with a few dozen nodes under one parent; these caps
+// leave room for fifty times that and keep a hostile file's memory small.
+constexpr size_t kMaxLayoutBytes = 1u << 20;
+constexpr size_t kMaxChildren = 4096;
+constexpr size_t kMaxString = 64u << 10;
 constexpr int kMaxFrame = 1000000;
 constexpr float kMaxCoord = 1.0e6f;
 
@@ -86,7 +92,14 @@ public:
     }
     bool string(const json& v, std::string& out) {
         if (!v.is_string()) return false;
-        out = v.get<std::string>();
+        const auto& s = v.get_ref<const std::string&>();
+        if (s.size() > kMaxString) {
+            warn("a text of " + std::to_string(s.size()) + " bytes is longer than " +
+                 std::to_string(kMaxString) + "; left out");
+            out.clear();
+            return true;
+        }
+        out = s;
         return true;
     }
     bool vec2(const json& v, Vec2& out) {
@@ -126,16 +139,29 @@ public:
         return true;
     }
     bool picture(const json& v, PictureRef& out) {
-        if (v.is_string()) { out = {v.get<std::string>(), ""}; return true; }
-        if (!v.is_object()) return false;
         PictureRef p;
-        auto f = v.find("frame");
-        if (f == v.end() || !f->is_string()) return false;
-        p.name = f->get<std::string>();
-        auto s = v.find("sheet");
-        if (s != v.end() && !string(*s, p.sheet)) return false;
+        if (v.is_string()) {
+            p.name = v.get<std::string>();
+        } else {
+            if (!v.is_object()) return false;
+            auto f = v.find("frame");
+            if (f == v.end() || !f->is_string()) return false;
+            p.name = f->get<std::string>();
+            auto s = v.find("sheet");
+            if (s != v.end() && !string(*s, p.sheet)) return false;
+        }
+        // Names from a layout stay inside the content folder; a bad one is left out.
+        if (!contentName(p.name) || (!p.sheet.empty() && !contentName(p.sheet))) {
+            out = {};
+            return true;
+        }
         out = p;
         return true;
+    }
+    bool contentName(const std::string& name) {
+        if (name.empty() || FileUtils::isContentName(name)) return true;
+        warn("picture \"" + name + "\" lies outside the content folder; left out");
+        return false;
     }
 
     void node(const json& v, NodeDesc& n, int depth);
@@ -216,8 +242,12 @@ bool Reader::common(const std::string& key, const json& v, NodeDesc& n, int dept
                 warn("nodes under '" + n.name + "' are nested too deeply; cut off");
                 return true;
             }
-            n.children.reserve(v.size());
+            if (v.size() > kMaxChildren)
+                warn("'" + n.name + "' has " + std::to_string(v.size()) + " children; only the first " +
+                     std::to_string(kMaxChildren) + " are read");
+            n.children.reserve(std::min(v.size(), kMaxChildren));
             for (const auto& c : v) {
+                if (n.children.size() == kMaxChildren) break;
                 if (!c.is_object()) { warn("a child of '" + n.name + "' is not a node; skipped"); continue; }
                 n.children.emplace_back();
                 node(c, n.children.back(), depth + 1);
@@ -495,7 +525,46 @@ const char* trackPropertyName(TrackProperty property) {
     return kPropertyNames[static_cast<int>(property)];
 }
 
+namespace {
+
+// Deepest nesting of arrays and objects a layout may use: each node level takes two (its object
+// and its "children" array), plus room for timelines and pictures.
+constexpr int kMaxJsonNesting = 2 * kMaxDepth + 16;
+
+// The JSON library's reader and the value printer recurse once per nesting level, so a deep
+// document is refused before either sees it.
+bool nestingWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const LayoutDesc> parseLayout(std::string_view text, const std::string& fileName) {
+    if (text.size() > kMaxLayoutBytes) {
+        logWarn("layout %s: %zu bytes, more than a layout may have (%zu); nothing loaded",
+                fileName.c_str(), text.size(), kMaxLayoutBytes);
+        return nullptr;
+    }
+    if (!nestingWithin(text, kMaxJsonNesting)) {
+        logWarn("layout %s: nested more than %d levels deep; nothing loaded", fileName.c_str(),
+                kMaxJsonNesting);
+        return nullptr;
+    }
     json doc = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         logWarn("layout %s: not a JSON document; nothing loaded", fileName.c_str());
@@ -519,7 +588,8 @@ std::shared_ptr<const LayoutDesc> parseLayout(std::string_view text, const std::
         } else if (key == "sheets") {
             if (!it->is_array()) { r.wrongType("sheets", ""); continue; }
             for (const auto& s : *it) {
-                if (s.is_string()) desc->sheets.push_back(s.get<std::string>());
+                if (s.is_string() && r.contentName(s.get<std::string>())) desc->sheets.push_back(s.get<std::string>());
+                else if (s.is_string()) continue;
                 else r.warn("a sheet name is not a string; skipped");
             }
         } else if (key == "timeline") {

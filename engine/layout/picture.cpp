@@ -8,6 +8,7 @@ namespace engine {
 
 SpriteFrame* loadPictureFrame(const PictureRef& picture) {
     if (picture.empty()) return nullptr;
+
     auto& frames = SpriteFrameCache::getInstance();
     if (!picture.sheet.empty()) {
         frames.addSpriteFramesWithFile(picture.sheet);   // loads once; logs a bad sheet itself

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/base/log.h"
 #include "engine/director/scheduler.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
@@ -121,6 +122,11 @@ void ParticleSystem::loadTexture() {
         }
     }
     if (c.textureFileName.empty()) return;
+    if (!FileUtils::isContentName(c.textureFileName)) {
+        logWarn("particles \"%s\": picture \"%s\" lies outside the content folder; not loaded",
+                c.sourcePath.c_str(), c.textureFileName.c_str());
+        return;
+    }
     FileUtils& fu = FileUtils::getInstance();
     std::string name = c.textureFileName;
     if (!c.sourcePath.empty()) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "engine/base/log.h"
 #include "engine/platform/content_source.h"
@@ -86,6 +87,24 @@ void FileUtils::setContentRoot(const std::string& root) {
     contentRoot_ = withSlash(root);
 }
 
+bool FileUtils::isContentName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+    int depth = 0;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string_view part(name.data() + start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 void FileUtils::setContentSource(std::shared_ptr<const ContentSource> source) {
     source_ = std::move(source);
 }
@@ -105,7 +124,12 @@ std::string FileUtils::resolve(const std::string& name, bool directory) const {
     auto exists = [this, directory](const std::string& p) {
         return directory ? isFolder(p) : isFile(p);
     };
+    // The game's own files (writable directory, camera pictures) come as absolute paths.
     if (isAbsolutePath(name)) return name;
+    if (!isContentName(name)) {
+        logWarn("FileUtils: \"%s\" climbs out of the content folder; not read", name.c_str());
+        return "";
+    }
     // Relative search paths hang below the content root, so one root moves the whole pack.
     for (const auto& sp : searchPaths_) {
         std::string candidate = (isAbsolutePath(sp) ? sp : contentRoot_ + sp) + name;
@@ -133,13 +157,32 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     if (source_ && !path.empty() && !isAbsolutePath(path)) {
         auto packaged = source_->read(path);
         if (!packaged) logWarn("FileUtils: cannot read \"%s\" from the package", name.c_str());
+        if (packaged && packaged->size() > kMaxFileBytes) {
+            logWarn("FileUtils: \"%s\" has %zu bytes, more than the %zu a file may have; not read",
+                    path.c_str(), packaged->size(), kMaxFileBytes);
+            return data;
+        }
         return packaged ? std::move(*packaged) : data;
     }
-    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         logWarn("FileUtils: cannot open \"%s\"", name.c_str());
         return data;
     }
+    // A device or a pipe never ends; a huge file would take the game's memory.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        logWarn("FileUtils: \"%s\" is not a regular file; not read", path.c_str());
+        ::close(fd);
+        return data;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+        logWarn("FileUtils: \"%s\" has %lld bytes, more than the %zu a file may have; not read",
+                path.c_str(), static_cast<long long>(st.st_size), kMaxFileBytes);
+        ::close(fd);
+        return data;
+    }
+    data.reserve(static_cast<size_t>(st.st_size));
     uint8_t buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -150,6 +193,12 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
             break;
         }
         if (n == 0) break;
+        if (data.size() + static_cast<size_t>(n) > kMaxFileBytes) {
+            logWarn("FileUtils: \"%s\" grew past %zu bytes while read; not read", path.c_str(),
+                    kMaxFileBytes);
+            data.clear();
+            break;
+        }
         data.insert(data.end(), buf, buf + n);
     }
     ::close(fd);
@@ -170,15 +219,18 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
     tmp.push_back('\0');
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
+        lastWriteError_ = errno;
         logError("FileUtils: cannot create a temp file for \"%s\": %s", path.c_str(),
                  std::strerror(errno));
         return false;
     }
     ::fchmod(fd, 0644);
+    errno = 0;
     bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(tmp.data(), path.c_str()) != 0) ok = false;
     if (!ok) {
+        lastWriteError_ = errno ? errno : EIO;
         logError("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
         ::unlink(tmp.data());
         return false;
@@ -189,7 +241,23 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::str
         ::fsync(dfd);
         ::close(dfd);
     }
+    lastWriteError_ = 0;
     return true;
+}
+
+void FileUtils::removeLeftoverTempFiles(const std::string& dir) const {
+    DIR* d = dir.empty() ? nullptr : ::opendir(dir.c_str());
+    if (!d) return;
+    // The names writeDataToFile makes: "<target>.tmp." and six characters from mkstemp.
+    const std::string base = withSlash(dir);
+    while (dirent* e = ::readdir(d)) {
+        std::string_view n(e->d_name);
+        size_t at = n.rfind(".tmp.");
+        if (at == std::string_view::npos || at == 0 || n.size() != at + 5 + 6) continue;
+        std::string path = base + e->d_name;
+        if (isRegular(path)) ::unlink(path.c_str());
+    }
+    ::closedir(d);
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& path) const {

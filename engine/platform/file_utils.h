@@ -35,14 +35,24 @@ public:
     bool isFileExist(const std::string& name) const;  // name resolved as above
     bool isDirectoryExist(const std::string& path) const;
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+    // True when a name read from a content file (layout, sheet, particle file) stays inside
+    // the content folder: relative, no "\\", no ".." that climbs above where it starts.
+    // Every reader of names from files, on every platform's file access, asks this.
+    static bool isContentName(const std::string& name);
 
-    // Whole file contents; empty when missing or unreadable (with one log line).
+    // Whole file contents; empty when missing, unreadable, not a regular file or larger than
+    // kMaxFileBytes (with one log line).
+    static constexpr size_t kMaxFileBytes = 64u << 20;
     std::vector<uint8_t> getDataFromFile(const std::string& name) const;
     std::string getStringFromFile(const std::string& name) const;
     // Atomic replace: writes a temp file beside `path`, fsyncs it, renames it over `path`.
     // Returns false (and logs) on any failure; `path` then still holds its old contents.
     bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const;
     bool writeStringToFile(const std::string& text, const std::string& path) const;
+    // errno of the last failed write (ENOSPC for a full disk); 0 after a successful one.
+    int lastWriteError() const { return lastWriteError_; }
+    // Removes the temp files that writes killed half-way left in `dir` (not its subfolders).
+    void removeLeftoverTempFiles(const std::string& dir) const;
 
     // Writable directory, always ending in "/". Created when set, if missing.
     std::string getWritablePath() const { return writablePath_; }
@@ -64,6 +74,7 @@ private:
     std::string contentRoot_;
     std::string writablePath_;
     std::shared_ptr<const ContentSource> source_;
+    mutable int lastWriteError_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/plist.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -89,7 +90,8 @@ struct Parser {
                     return fail("key \"" + std::string(key.text().get()) + "\" without a value");
                 Value v;
                 if (!parse(value, v, depth + 1)) return false;
-                map[key.text().get()] = std::move(v);
+                // A refused number leaves its key out, so the reader's default applies.
+                if (!v.isNull()) map[key.text().get()] = std::move(v);
                 key = value;
             }
             out = Value(std::move(map));
@@ -116,7 +118,12 @@ struct Parser {
             char* end = nullptr;
             double d = std::strtod(t.c_str(), &end);
             if (t.empty() || *end != '\0') return fail("bad real \"" + t + "\"");
-            out = Value(d);
+            if (std::isfinite(d)) {
+                out = Value(d);
+            } else {
+                logWarn("plist: real \"%s\" is not a finite number; left out", t.c_str());
+                out = Value();
+            }
         } else if (name == "true" || name == "false") {
             out = Value(name == "true");
         } else if (name == "data") {
@@ -131,6 +138,14 @@ struct Parser {
 };
 
 std::optional<Value> parseDocument(const char* data, size_t size, const std::string& what) {
+    // The largest real plist (a sprite sheet) is about 20 KB; particle files with an embedded
+    // picture stay far below this too. The XML tree takes several times the file's size.
+    constexpr size_t kMaxDocumentBytes = 4u << 20;
+    if (size > kMaxDocumentBytes) {
+        logWarn("plist: %s has %zu bytes, more than a plist may have (%zu); not read", what.c_str(),
+                size, kMaxDocumentBytes);
+        return std::nullopt;
+    }
     pugi::xml_document doc;
     pugi::xml_parse_result res =
         doc.load_buffer(data, size, pugi::parse_default | pugi::parse_ws_pcdata);

@@ -1,8 +1,8 @@
 #include "engine/platform/user_default.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/log.h"
@@ -13,19 +13,6 @@ namespace engine {
 namespace {
 
 const char kFileName[] = "UserDefault.xml";
-
-// A process killed in the middle of a flush leaves its temp file behind; the next run
-// sweeps them so they do not pile up in the writable directory.
-void removeStaleTempFiles(const std::string& dir) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    std::string prefix = std::string(kFileName) + ".tmp.";
-    while (dirent* e = ::readdir(d)) {
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
-            ::unlink((dir + e->d_name).c_str());
-    }
-    ::closedir(d);
-}
 
 }  // namespace
 
@@ -40,7 +27,8 @@ void UserDefault::ensureLoaded() {
     auto& fu = FileUtils::getInstance();
     std::string dir = fu.getWritablePath();
     path_ = dir + kFileName;
-    removeStaleTempFiles(dir);
+    // A process killed in the middle of a save leaves its temp files behind.
+    fu.removeLeftoverTempFiles(dir);
     values_.clear();
     if (::access(path_.c_str(), F_OK) != 0) {
         log("UserDefault: no settings at %s yet, using defaults", path_.c_str());
@@ -79,13 +67,14 @@ int UserDefault::getIntegerForKey(const std::string& key, int def) {
     const Value* v = find(key);
     return v ? v->asInt() : def;
 }
+// Volumes and the like must be real numbers: a NaN or an infinity reads as the default.
 float UserDefault::getFloatForKey(const std::string& key, float def) {
     const Value* v = find(key);
-    return v ? v->asFloat() : def;
+    return v && std::isfinite(v->asDouble()) ? v->asFloat() : def;
 }
 double UserDefault::getDoubleForKey(const std::string& key, double def) {
     const Value* v = find(key);
-    return v ? v->asDouble() : def;
+    return v && std::isfinite(v->asDouble()) ? v->asDouble() : def;
 }
 std::string UserDefault::getStringForKey(const std::string& key, const std::string& def) {
     const Value* v = find(key);
@@ -99,9 +88,13 @@ void UserDefault::setIntegerForKey(const std::string& key, int value) {
     set(key, Value(value));
 }
 void UserDefault::setFloatForKey(const std::string& key, float value) {
-    set(key, Value(value));
+    setDoubleForKey(key, value);
 }
 void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    if (!std::isfinite(value)) {
+        logWarn("UserDefault: \"%s\" is not set to a number that is not finite", key.c_str());
+        return;
+    }
     set(key, Value(value));
 }
 void UserDefault::setStringForKey(const std::string& key, const std::string& value) {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace engine {
@@ -108,6 +112,10 @@ int64_t Value::asInt64() const {
         case Type::Int:
             return i_;
         case Type::Double:
+            // Out of range or NaN, the cast is undefined: clamp, and NaN reads as 0.
+            if (!(d_ == d_)) return 0;
+            if (d_ >= 9.2233720368547748e18) return INT64_MAX;
+            if (d_ <= -9.2233720368547758e18) return INT64_MIN;
             return static_cast<int64_t>(d_);
         case Type::String:
             return std::strtoll(s_.c_str(), nullptr, 10);
@@ -117,7 +125,7 @@ int64_t Value::asInt64() const {
 }
 
 int Value::asInt() const {
-    return static_cast<int>(asInt64());
+    return static_cast<int>(std::clamp<int64_t>(asInt64(), INT_MIN, INT_MAX));
 }
 
 double Value::asDouble() const {
@@ -136,7 +144,9 @@ double Value::asDouble() const {
 }
 
 float Value::asFloat() const {
-    return static_cast<float>(asDouble());
+    double d = asDouble();
+    if (!std::isfinite(d)) return d != d ? 0.0f : d > 0 ? FLT_MAX : -FLT_MAX;
+    return static_cast<float>(std::clamp<double>(d, -FLT_MAX, FLT_MAX));
 }
 
 std::string Value::asString() const {

@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
@@ -21,6 +22,10 @@ bool endsWithNoCase(const std::string& s, const char* suffix) {
         if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i])
             return false;
     return true;
+}
+
+bool sizeFits(uint64_t w, uint64_t h, uint64_t maxSide, uint64_t maxPixels) {
+    return w > 0 && h > 0 && w <= maxSide && h <= maxSide && w * h <= uint64_t(maxPixels);
 }
 
 // --- PNG ---------------------------------------------------------------------------------
@@ -57,9 +62,14 @@ bool decodePNG(const uint8_t* data, size_t size, int& w, int& h, std::vector<uin
         return false;
     }
     png_set_read_fn(png, &reader, pngRead);
+    // No side chunk (text, profiles) may take more memory than the file itself.
+    png_set_chunk_malloc_max(png, size + 1024);
     png_read_info(png, info);
     png_uint_32 pw = png_get_image_width(png, info), ph = png_get_image_height(png, info);
-    if (pw == 0 || ph == 0 || pw > 16384 || ph > 16384) png_error(png, "unsupported size");
+    if (!sizeFits(pw, ph, Image::kMaxSide, Image::kMaxPixels)) {
+        err = "claims " + std::to_string(pw) + " by " + std::to_string(ph) + " pixels";
+        png_longjmp(png, 1);
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -97,9 +107,11 @@ void jpegErrorExit(j_common_ptr cinfo) {
     (*cinfo->err->format_message)(cinfo, e->message);
     longjmp(e->jump, 1);
 }
-// A truncated file only warns in libjpeg (it pads the picture with grey); we refuse it.
+// A file that ends early, or whose data stops at a marker (an end marker in the middle), only
+// warns in libjpeg, which pads the picture with grey; we refuse it.
 void jpegSilent(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    const int code = cinfo->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
         auto* e = reinterpret_cast<JpegError*>(cinfo->err);
         e->truncated = true;
     }
@@ -121,11 +133,35 @@ bool decodeJPEG(const uint8_t* data, size_t size, int& w, int& h, std::vector<ui
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    // Whole-picture buffers (progressive files) beyond this fail instead of taking the memory.
+    cinfo.mem->max_memory_to_use = 256L << 20;
     jpeg_read_header(&cinfo, TRUE);
     cinfo.out_color_space = JCS_RGB;
+    {
+        const uint64_t sw = cinfo.image_width, sh = cinfo.image_height;
+        // A progressive file keeps every coefficient of the full-size picture while it decodes,
+        // so only pictures that fit unscaled may be progressive.
+        const bool photo = !cinfo.progressive_mode &&
+                           sizeFits(sw, sh, Image::kMaxPhotoSide, Image::kMaxPhotoPixels);
+        if (!sizeFits(sw, sh, Image::kMaxSide, Image::kMaxPixels) && !photo) {
+            std::snprintf(jerr.message, sizeof jerr.message, "claims %llu by %llu pixels%s",
+                          static_cast<unsigned long long>(sw), static_cast<unsigned long long>(sh),
+                          cinfo.progressive_mode ? " (progressive)" : "");
+            longjmp(jerr.jump, 1);
+        }
+        // A camera photo is scaled down in eighths while it decodes until it fits.
+        cinfo.scale_num = 8;
+        cinfo.scale_denom = 8;
+        while (cinfo.scale_num > 1) {
+            jpeg_calc_output_dimensions(&cinfo);
+            if (sizeFits(cinfo.output_width, cinfo.output_height, Image::kMaxSide, Image::kMaxPixels))
+                break;
+            --cinfo.scale_num;
+        }
+    }
     jpeg_start_decompress(&cinfo);
-    if (cinfo.output_components != 3 || cinfo.output_width == 0 || cinfo.output_height == 0 ||
-        cinfo.output_width > 16384 || cinfo.output_height > 16384) {
+    if (cinfo.output_components != 3 ||
+        !sizeFits(cinfo.output_width, cinfo.output_height, Image::kMaxSide, Image::kMaxPixels)) {
         std::strcpy(jerr.message, "unsupported layout");
         longjmp(jerr.jump, 1);
     }
@@ -169,26 +205,41 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
 }
 
 bool Image::initWithImageFile(const std::string& path) {
-    // Through FileUtils, so pictures of a package without paths (the Android assets) load too.
-    std::vector<uint8_t> data = FileUtils::getInstance().getDataFromFile(path);
-    if (data.empty()) {  // a missing file FileUtils has already named
-        if (FileUtils::getInstance().isFileExist(path)) logWarn("image: \"%s\" is empty", path.c_str());
-        *this = Image();
+    *this = Image();
+    // Through FileUtils, so pictures of a package without paths (the Android assets) load too;
+    // it refuses devices, pipes and oversized files with its own log line.
+    FileUtils& files = FileUtils::getInstance();
+    std::vector<uint8_t> data = files.getDataFromFile(path);
+    if (data.empty()) {  // a missing or refused file FileUtils has already named
+        std::error_code ec;
+        const std::string full = files.fullPathForFilename(path);
+        const bool empty = std::filesystem::exists(full, ec)
+                               ? std::filesystem::is_regular_file(full, ec) && std::filesystem::file_size(full, ec) == 0
+                               : files.isFileExist(path);
+        if (empty) logWarn("image: \"%s\" is empty", path.c_str());
         return false;
     }
-    if (!initWithImageData(data.data(), data.size())) {
-        logWarn("image: \"%s\" is not a readable PNG or JPEG picture", path.c_str());
+    std::string why;
+    if (!decode(data.data(), data.size(), why)) {
+        logWarn("image: \"%s\" is not a readable PNG or JPEG picture%s%s", path.c_str(),
+                why.empty() ? "" : ": ", why.c_str());
         return false;
     }
     return true;
 }
 
 bool Image::initWithImageData(const uint8_t* data, size_t size) {
+    std::string why;
+    if (decode(data, size, why)) return true;
+    if (!why.empty()) logWarn("image: picture data refused: %s", why.c_str());
+    return false;
+}
+
+bool Image::decode(const uint8_t* data, size_t size, std::string& err) {
     *this = Image();
     if (!data || size < 8) return false;
     int w = 0, h = 0;
     std::vector<uint8_t> px;
-    std::string err;
     bool ok = false;
     if (png_sig_cmp(data, 0, 8) == 0)
         ok = decodePNG(data, size, w, h, px, err);

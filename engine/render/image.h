@@ -3,6 +3,10 @@
 // alpha, first row = top of the picture, tightly packed. Loads PNG and JPEG (by content,
 // not by name), saves PNG (RGBA or RGB) and JPEG (RGB). A missing, truncated or corrupt
 // file gives an empty image and one log line; saving writes atomically (temp + rename).
+// Decoding checks the size a file claims before allocating: a picture may have at most
+// kMaxSide pixels a side and kMaxPixels in all. A larger JPEG up to kMaxPhotoPixels (a phone
+// camera's full-size photo) is scaled down while it is decoded until it fits; anything larger,
+// or a larger PNG, is refused.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +18,14 @@ namespace engine {
 
 class Image {
 public:
+    // The largest real picture is the loading sheet, 2028 by 1934 at 1x, so about 35 million
+    // pixels in the 3x set; the widest is a 2600-pixel table strip, 7800 at 3x.
+    static constexpr int kMaxSide = 8192;
+    static constexpr int64_t kMaxPixels = 6144LL * 6144;
+    // 200 megapixels: the largest camera sensors of today's phones.
+    static constexpr int64_t kMaxPhotoPixels = 200LL * 1000 * 1000;
+    static constexpr int kMaxPhotoSide = 16384;
+
     Image() = default;
     Image(int width, int height);  // transparent black
     Image(int width, int height, std::vector<uint8_t> rgba);
@@ -37,6 +49,7 @@ public:
     void flipVertically();
 
 private:
+    bool decode(const uint8_t* data, size_t size, std::string& why);  // why: the refusal, if any
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
 };

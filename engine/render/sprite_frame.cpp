@@ -100,6 +100,11 @@ void SpriteFrameCache::load(const std::string& plist, const std::string& texture
     if (picture.empty()) {
         std::string named = field(meta, "textureFileName").asString();
         if (named.empty()) named = field(meta, "realTextureFileName").asString();
+        if (!named.empty() && !FileUtils::isContentName(named)) {
+            logWarn("sprite sheet \"%s\": picture \"%s\" lies outside the content folder; not loaded",
+                    plist.c_str(), named.c_str());
+            return;
+        }
         if (!named.empty())
             picture = dir + named;
         else

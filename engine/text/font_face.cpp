@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/base/log.h"
@@ -37,29 +38,51 @@ bool isFile(const std::string& path) {
 }  // namespace
 
 struct FontFace::Impl {
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // FreeType reads the face from them
     FT_Face face = nullptr;
     ~Impl() {
         if (face) FT_Done_Face(face);
     }
 };
 
-const char* FontFace::defaultFontPath() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+namespace {
+
+// A font file's bytes, read once through FileUtils (a disk file or the package's content
+// source alike) and shared by every size of it; null when unreadable.
+std::shared_ptr<const std::vector<uint8_t>> fontBytes(const std::string& path) {
+    static std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> cache;
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance().getDataFromFile(path));
+    if (bytes->empty()) return nullptr;
+    cache.emplace(path, bytes);
+    return bytes;
+}
+
+}  // namespace
+
+const char* FontFace::defaultFontPath() { return "DejaVuSans"; }
 
 std::string FontFace::resolveFontPath(const std::string& font) {
-    if (font.empty()) return defaultFontPath();
-    if (isFile(font)) return font;
-    // Packaged content may carry its own fonts (phones have no /usr/share/fonts).
+    const std::string name = font.empty() ? defaultFontPath() : font;
+    // The game's own absolute paths (tests, tools) are used as given.
+    if (name[0] == '/') return isFile(name) ? name : "";
+    // Fonts ship in the content's "fonts/" folder and are found like any content file.
     FileUtils& fu = FileUtils::getInstance();
-    for (const std::string& name : {font, font + ".ttf", "fonts/" + font, "fonts/" + font + ".ttf"}) {
-        std::string full = fu.fullPathForFilename(name);
-        if (isFile(full)) return full;
+    const std::string base = std::filesystem::path(name).filename().string();
+    for (const std::string& candidate :
+         {name, name + ".ttf", "fonts/" + name, "fonts/" + name + ".ttf", "fonts/" + base}) {
+        if (FileUtils::isContentName(candidate) && fu.isFileExist(candidate))
+            return fu.fullPathForFilename(candidate);
     }
-    // Layouts and the game name fonts by family ("DejaVuSans-Bold", "fonts/DejaVuSans.ttf");
-    // the last path element is matched against the system DejaVu folder.
-    std::string base = std::filesystem::path(font).filename().string();
+    // A desktop build run without its content still has the system's DejaVu folder.
     for (const std::string& candidate : {std::string(kDejaVuDir) + base,
                                          std::string(kDejaVuDir) + base + ".ttf"}) {
-        if (isFile(candidate)) return candidate;
+        if (isFile(candidate)) {
+            static std::set<std::string> told;
+            if (told.insert(base).second)
+                logWarn("text: font \"%s\" is not in the content; using the system's copy", name.c_str());
+            return candidate;
+        }
     }
     return "";
 }
@@ -71,7 +94,8 @@ FontFace* FontFace::get(const std::string& font, float size) {
     std::string path = resolveFontPath(font);
     if (path.empty()) {
         if (failed.insert(font).second) logWarn("text: no font \"%s\", using DejaVuSans", font.c_str());
-        path = defaultFontPath();
+        path = resolveFontPath(defaultFontPath());
+        if (path.empty()) return nullptr;  // told above; text stays blank
     }
     if (!(size > 0) || size > 1024) size = 12;
     // Faces are keyed by size in 1/64 pixel, the unit FreeType works in.
@@ -81,7 +105,9 @@ FontFace* FontFace::get(const std::string& font, float size) {
 
     FT_Library lib = library();
     FT_Face ftFace = nullptr;
-    if (!lib || FT_New_Face(lib, path.c_str(), 0, &ftFace) != 0) {
+    std::shared_ptr<const std::vector<uint8_t>> bytes = fontBytes(path);
+    if (!lib || !bytes ||
+        FT_New_Memory_Face(lib, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &ftFace) != 0) {
         failed.insert(path);
         logError("text: cannot read font \"%s\"", path.c_str());
         return nullptr;
@@ -94,6 +120,7 @@ FontFace* FontFace::get(const std::string& font, float size) {
     }
     std::unique_ptr<FontFace> face(new FontFace());
     face->impl_ = std::make_unique<Impl>();
+    face->impl_->bytes = std::move(bytes);
     face->impl_->face = ftFace;
     face->path_ = path;
     face->size_ = key.second / 64.0f;

@@ -26,11 +26,12 @@ public:
     // The face for (font, size in pixels); null when the font cannot be read (one log line
     // per font file). `font` is resolved with resolveFontPath.
     static FontFace* get(const std::string& font, float size);
-    // Full path of a font name: an existing file path is used as given; otherwise the name,
-    // with and without ".ttf" and under "fonts/", through FileUtils (packaged fonts); then a
-    // bare name such as "DejaVuSans-Bold" among the system DejaVu fonts; "" when nothing matches.
+    // Full path of a font name: an absolute path is used as given; otherwise the name, with and
+    // without ".ttf" and under "fonts/", through FileUtils (the fonts shipped in the content);
+    // only when the content lacks it, the system DejaVu folder (one log line); "" when nothing
+    // matches. An empty name is the default font.
     static std::string resolveFontPath(const std::string& font);
-    // The font used when a name cannot be resolved.
+    // The name of the font used when a name cannot be resolved ("DejaVuSans").
     static const char* defaultFontPath();
 
     ~FontFace();

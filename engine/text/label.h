@@ -6,7 +6,8 @@
 // The anchor point is the centre of the text box, as for pictures.
 //
 // Fonts: a name that is a file path is used as given; "DejaVuSans-Bold" and the like are
-// the system DejaVu fonts; an unknown name falls back to DejaVu Sans with one log line.
+// the fonts shipped in the content's "fonts/" folder; an unknown name falls back to DejaVu
+// Sans with one log line.
 
 #include <string>
 

@@ -1,17 +1,20 @@
 #include "game/app/AppDelegate.h"
 
+#include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/host/design_points.h"
 #include "engine/host/screen_name.h"
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
 #include "engine/scene/scene.h"
+#include "game/app/BaseHomeLayer.h"
 #include "game/app/LoadingLayer.h"
 #include "game/audio/AudioHelp.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/share/AblumLayer.h"
 #include "game/share/MainThreadCall.h"
+#include "game/platform/desktop/DesktopBridge.h"
 
 using namespace engine;
 
@@ -48,6 +51,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     MainThreadCall::getInstance()->hook();
     // The sound switches reach the audio engine before the first sound plays.
     AudioHelp::getInstance();
+    // On the desktop, share and camera copies are only needed while the program runs.
+    if (dynamic_cast<DesktopBridge*>(&AndroidBridge::get()))
+        if (int removed = DesktopBridge::cleanTemporaryFiles())
+            engine::log("desktop: removed %d share and camera copies of an earlier run", removed);
 
     setScreenNameResolver(screenName);
     setDesignPointMapper([](Vec2 p) { return AdapterScreen::getInstance()->getExactPostion(p); });
@@ -63,6 +70,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
         "Candies here. Pack up as gifts and send to our best friends. So Much Fun~~ Let's play "
         "together.";
     return true;
+}
+
+// The window's close button asks what the home screen's back key asks; closing again while
+// that question shows ends the program.
+bool AppDelegate::applicationShouldClose() {
+    if (BaseHomeLayer::isAskingToExit()) return true;
+    return BaseHomeLayer::askToExit() == nullptr;
 }
 
 void AppDelegate::applicationDidEnterBackground() {

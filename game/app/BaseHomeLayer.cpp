@@ -2,35 +2,30 @@
 
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
-#include "engine/host/open_url.h"
-#include "engine/platform/user_default.h"
+#include "engine/host/view.h"
+#include "engine/layout/button.h"
 #include "engine/scene/scene.h"
 #include "game/app/AppServices.h"
-#include "engine/layout/button.h"
+#include "game/app/ParentPages.h"
 #include "game/audio/AudioHelp.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/MyDialog.h"
+#include "game/framework/ParentalGate.h"
 
 using namespace engine;
-
-std::function<bool(const std::string&)> BaseHomeLayer::urlOpener = [](const std::string& url) {
-    return engine::openURL(url);
-};
-
-std::string BaseHomeLayer::privacyPolicyUrl() {
-    return UserDefault::getInstance().getStringForKey(privacyUrlKey, defaultPrivacyUrl);
-}
 
 void BaseHomeLayer::touchEnd(Widget* widget) {
     const std::string& name = widget->getName();
     if (name == "btn_play") {
         playClick();
     } else if (name == "btn_more") {
-        AppServices::showMoreGames();
+        ParentalGate::guard(AppServices::showMoreGames);
     } else if (name == "btn_rate") {
-        AppServices::showRatingPage();
+        ParentalGate::guard(AppServices::showRatingPage);
     } else if (name == "btn_privacy") {
-        if (urlOpener) urlOpener(privacyPolicyUrl());
+        ParentalGate::guard([] { showParentPage(PrivacyLayer::create()); });
+    } else if (name == "btn_parents") {
+        ParentalGate::guard([] { showParentPage(ParentsLayer::create()); });
     } else if (name == "btn_sound") {
         AudioHelp* audio = AudioHelp::getInstance();
         audio->setAllSoundOn(!audio->isAllSoundOn());
@@ -58,15 +53,40 @@ void BaseHomeLayer::playClick() {
 }
 
 bool BaseHomeLayer::onBack() {
-    MyDialog* dialog =
-        MyDialog::create("Are you sure you want to exit this game?", MyDialog::twoBtnPath);
-    if (!dialog) return true;
+    askToExit();
+    return true;
+}
+
+namespace {
+const char* const kExitQuestion = "Are you sure you want to exit this game?";
+
+void endProgram() {
+    AppServices::notifyEndOfPlay();
+    Director::getInstance()->getEventDispatcher()->setEnabled(false);
+    Director::getInstance()->end();
+}
+}  // namespace
+
+bool BaseHomeLayer::isAskingToExit() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return false;
+    for (Node* child : scene->getChildren())
+        if (auto* dialog = dynamic_cast<MyDialog*>(child))
+            if (dialog->message == kExitQuestion && dialog->result == -1) return true;
+    return false;
+}
+
+MyDialog* BaseHomeLayer::askToExit() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    MyDialog* dialog = MyDialog::create(kExitQuestion, MyDialog::twoBtnPath);
+    if (!dialog || !scene) return nullptr;
     dialog->dialogCallback = [](MyDialog*, int result) {
         if (result != 0) return;
-        AppServices::notifyEndOfPlay();
-        Director::getInstance()->getEventDispatcher()->setEnabled(false);
-        Director::getInstance()->end();
+        // A kiosk is left by a grown-up only.
+        View* view = View::get();
+        if (view && view->isKiosk()) ParentalGate::guard(endProgram);
+        else endProgram();
     };
-    if (Scene* scene = getScene()) scene->addChild(dialog);
-    return true;
+    scene->addChild(dialog);
+    return dialog;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The home screen's behaviour shared by its layouts: the layout buttons "btn_play" (opens
-// the screen named by `nextScreenName` through the class registry), "btn_more", "btn_rate"
-// and "btn_privacy" (the privacy-policy page in the browser), "btn_sound" (all sound off or
-// on, its picture showing which), and the back key, which asks before the program ends.
+// the screen named by `nextScreenName` through the class registry), "btn_more", "btn_rate",
+// "btn_privacy" (the privacy statement) and "btn_parents" (the sound switches), all but Play
+// and "btn_sound" behind the parental gate, "btn_sound" (all sound off or on, its picture
+// showing which), and the back key, which asks before the program ends.
 
-#include <functional>
 #include <string>
 
 #include "game/framework/BaseStepLayer.h"
+
+class MyDialog;
 
 class BaseHomeLayer : public BaseStepLayer {
 public:
@@ -15,12 +17,11 @@ public:
     bool onBack() override;
     virtual void playClick();
 
-    // The privacy-policy address: the setting "privacy_policy_url", else the default.
-    static std::string privacyPolicyUrl();
-    static constexpr const char* privacyUrlKey = "privacy_policy_url";
-    static constexpr const char* defaultPrivacyUrl = "https://glimmerpop.example/privacy";
-    // How an address is opened; the engine's browser call unless replaced.
-    static std::function<bool(const std::string&)> urlOpener;
+    // The exit question over the running scene ("Are you sure you want to exit this
+    // game?"); yes ends the program, in a kiosk only after the parental gate. Null when
+    // there is no scene. Also what closing the window asks.
+    static MyDialog* askToExit();
+    static bool isAskingToExit();  // that question is showing on the running scene
 
     // Shows on `button` whether sound is on (layouts call it once they are loaded).
     static void showSoundState(engine::Widget* button);

@@ -16,6 +16,7 @@
 #include "game/data/FoodData.h"
 #include "game/framework/ActionHelper.h"
 #include "game/framework/AdapterScreen.h"
+#include "game/framework/ParentalGate.h"
 
 using namespace engine;
 
@@ -416,7 +417,7 @@ void MapLayer::onTouchUp(ToolSprite* tool, Touch*) {
             chooseHouse(tool, 2);
             break;
         case kTagMoreGames:
-            AppServices::showMoreGames();
+            ParentalGate::guard(AppServices::showMoreGames);
             break;
         default:
             break;

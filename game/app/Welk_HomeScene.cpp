@@ -12,6 +12,7 @@
 #include "game/app/MySpriteButton.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/framework/AdapterScreen.h"
+#include "game/framework/ParentalGate.h"
 #include "game/framework/StudioLayer.h"
 #ifdef GLIMMER_HAS_MAP
 #include "game/app/MapLayer.h"
@@ -242,10 +243,10 @@ void Welk_HomeScene::btnClick(MySpriteButton* button) {
             break;
         }
         case moreTag:
-            AppServices::showMoreGames();
+            ParentalGate::guard(AppServices::showMoreGames);
             break;
         case rateTag:
-            AppServices::showRatingPage();
+            ParentalGate::guard(AppServices::showRatingPage);
             break;
         default:
             break;

@@ -20,6 +20,7 @@
 #include "game/framework/ActionHelper.h"
 #include "game/framework/MyDialog.h"
 #include "game/framework/NodeHelper.h"
+#include "game/framework/SaveProblem.h"
 #include "game/framework/StudioLayer.h"
 
 using namespace engine;
@@ -115,13 +116,10 @@ void BaseDecorationLayer::hideUi(Node* node) {
     });
 }
 
-void BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::string& name) {
-    if (!node) return;
+bool BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::string& name) {
+    if (!node) return false;
     auto& files = FileUtils::getInstance();
     std::string fullPath = files.fullPathForFilename(files.getWritablePath() + name);
-    // A later load of this path must read the new picture, not the cached one.
-    TextureCache::getInstance().removeTextureForKey(fullPath);
-    files.removeFile(fullPath);
     hideUi(node);
 
     Vec2 position = node->getPosition();
@@ -138,8 +136,19 @@ void BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::str
     }
     node->setPosition(position);
     node->setAnchorPoint(anchor);
+    // The new picture replaces the old one only once it is wholly written; a failed save
+    // keeps the old picture (and its cached texture) and tells the player why.
+    bool saved = false;
     if (target && renderer) {
-        target->saveToFile(name, true);
+        saved = target->saveToFile(name, true);
         renderer->flush();
     }
+    if (!saved) {
+        logWarn("decoration: \"%s\" not saved; the previous picture stays", name.c_str());
+        showSaveProblem(files.lastWriteError());
+        return false;
+    }
+    // A later load of this path must read the new picture, not the cached one.
+    TextureCache::getInstance().removeTextureForKey(fullPath);
+    return true;
 }

@@ -49,8 +49,10 @@ public:
     void showCatagore();   // "showIcon", then the icons slide in and squash
     void hideCatagore();   // "hideIcon", then hideEnd()
     // Draws `node` at the origin into a size x size picture saved as `name` (writable
-    // directory), replacing an older file and its cached texture. A null node does nothing.
-    void saveImage(engine::Node* node, const engine::Size& size, const std::string& name);
+    // directory), replacing an older file and its cached texture only when the write succeeds;
+    // a failed write keeps the old file and shows a dialog naming the cause. False when not
+    // saved (a null node does nothing).
+    bool saveImage(engine::Node* node, const engine::Size& size, const std::string& name);
     // Hides the scale-and-rotate handles on `node` and all its descendants.
     static void hideUi(engine::Node* node);
 

@@ -762,8 +762,14 @@ void CandyBoxDecoration::dialogClick(StudioLayer* dialog, Widget* widget) {
         permissions->requestRuntimePermissions(kCameraRequest, kCameraMask);
     } else if (name == "btn_next") {
         dialog->setIsChange(true);
-        if (Node* box = node("box")) saveImage(boxClip, box->getContentSize(), "clipping.png");
-        if (Node* extras = node("extralayer")) saveImage(extras, extras->getContentSize(), "extralayer.png");
+        bool saved = true;
+        if (Node* box = node("box")) saved = saveImage(boxClip, box->getContentSize(), "clipping.png");
+        if (Node* extras = node("extralayer"); extras && saved)
+            saved = saveImage(extras, extras->getContentSize(), "extralayer.png");
+        if (!saved) {   // the dialog says why; the box stays until a save succeeds
+            dialog->setIsChange(false);
+            return;
+        }
         if (FoodData::getFood() == kChocolateDrop) {
             // The candies alone, for the eating screen to pour into a fresh box.
             const char* const wrapping[] = {"box1_2", "box", "lid"};

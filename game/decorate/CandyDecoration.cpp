@@ -392,9 +392,11 @@ void CandyDecoration::next() {
         const Vec2 position = candy->getPosition();
         candy->setPosition(Vec2::ZERO);
         candy->setAnchorPoint(Vec2::ZERO);
-        saveImage(candy, candy->getContentSize(), FoodData::getSaveFileName());
+        const bool saved = saveImage(candy, candy->getContentSize(), FoodData::getSaveFileName());
         candy->setAnchorPoint(Vec2(0.5f, 0.5f));
         candy->setPosition(position);
+        // The dialog says why; the candy stays here until a save succeeds.
+        if (!saved) return;
     }
     if (!categoryNames.empty()) {
         showIcons();

@@ -1,5 +1,7 @@
 #include "game/framework/NodeHelper.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "engine/base/ref_ptr.h"
@@ -39,7 +41,12 @@ std::vector<int> NodeHelper::stringToInt(const std::string& text, const std::str
     while (start <= text.size()) {
         size_t end = text.find_first_of(delimiters, start);
         if (end == std::string::npos) end = text.size();
-        if (end > start) out.push_back(std::atoi(text.substr(start, end - start).c_str()));
+        // strtol, not atoi: a number too large for an int in a file clamps instead of being
+        // undefined.
+        if (end > start) {
+            long n = std::strtol(text.substr(start, end - start).c_str(), nullptr, 10);
+            out.push_back(static_cast<int>(std::clamp<long>(n, INT_MIN, INT_MAX)));
+        }
         start = end + 1;
     }
     return out;

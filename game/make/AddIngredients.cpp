@@ -110,8 +110,10 @@ FiniteTimeAction* AddIngredients::bowlAction(const std::string& name, Node* cont
             CallFunc::create([particles] {
                 if (particles) particles->stopSystem();
             }),
-            TargetedAction::create(container, JumpBy::create(0.5f, Vec2::ZERO, 20, 2)),
-            DelayTime::create(0.5f), CallFunc::create([particles, container] {
+            // The jar jumps on its own action list: an action that held the jar, kept by the
+            // jar's own pour component, would keep the jar alive for ever.
+            CallFunc::create([container] { container->runAction(JumpBy::create(0.5f, Vec2::ZERO, 20, 2)); }),
+            DelayTime::create(0.5f + 0.5f), CallFunc::create([particles, container] {   // the jump, then a rest
                 if (particles) particles->resetSystem();
                 container->removeChildByName("noshade");
             }),

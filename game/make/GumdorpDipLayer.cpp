@@ -313,7 +313,7 @@ void GumdorpDipLayer::allCoated() {
 void GumdorpDipLayer::whiteFlash() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return;
-    LayerColor* flash = LayerColor::create(Color4B(255, 255, 255, 255));
+    LayerColor* flash = LayerColor::create(Color4B::WHITE);
     flash->setOpacity(0);
     scene->addChild(flash, 1000);
     // The flash outlives this layer, so it keeps the layer alive until the exchange is done.

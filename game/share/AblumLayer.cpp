@@ -17,6 +17,8 @@
 #include "engine/scene/scene.h"
 #include "game/framework/ActionHelper.h"
 #include "game/framework/MyDialog.h"
+#include "game/framework/ParentalGate.h"
+#include "game/framework/SaveProblem.h"
 #include "game/framework/StudioLayer.h"
 #include "game/platform/android/AndroidBridge.h"
 #include "game/share/MainThreadCall.h"
@@ -35,6 +37,7 @@ std::function<std::chrono::system_clock::time_point()> AblumLayer::clock = [] {
 namespace {
 const char* const kSaved = "Image was saved to your Camera Roll!";
 const char* const kSaveFailed = "Failed, Please enable photo access in Privacy Setting!";
+const char* const kNothingToSave = "There is no picture to save yet.";
 
 void setAllTouches(bool enabled) {
     Director::getInstance()->getEventDispatcher()->setEnabled(enabled);
@@ -106,7 +109,13 @@ void AblumLayer::touchEnd(Widget* widget) {
         manager->requestRuntimePermissions(code, RuntimePermissionManager::kStorageMask);
     };
     if (name == "btn_ablum") ask(RuntimePermissionManager::kAlbumRequest);
-    else if (name == "btn_share") ask(RuntimePermissionManager::kShareRequest);
+    else if (name == "btn_share") {
+        // Sharing hands the picture to a mail or share program outside the game.
+        std::weak_ptr<bool> alive = alive_;
+        ParentalGate::guard([ask, alive] {
+            if (alive.lock()) ask(RuntimePermissionManager::kShareRequest);
+        });
+    }
     else if (name == "btn_close") close();
 }
 
@@ -149,10 +158,16 @@ std::string AblumLayer::storageRoot() {
 void AblumLayer::saveImage() {
     setAllTouches(false);
     std::string root = storageRoot();
-    bool saved = false;
     std::string path;
-    if (root.empty()) {
+    // The dialog names the real cause: no picture, no album access, or the write itself.
+    const char* problem = nullptr;
+    std::string writeProblem;
+    if (picture_.empty()) {
+        engine::logWarn("album: no picture to save");
+        problem = kNothingToSave;
+    } else if (root.empty()) {
         engine::logWarn("album: no storage root, nothing saved");
+        problem = kSaveFailed;
     } else {
         std::string album = root + "/" + mailTitle;
         FileUtils::getInstance().createDirectory(album, 0777);
@@ -160,19 +175,23 @@ void AblumLayer::saveImage() {
         std::tm local{};
         localtime_r(&t, &local);
         char name[64];
-        std::snprintf(name, sizeof name, "%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
+        // No ':' in the name: memory cards (FAT) and shared folders refuse it.
+        std::snprintf(name, sizeof name, "%d-%02d-%02d %02d.%02d.%02d", local.tm_year + 1900,
                       local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
         path = album + "/" + name + ".jpg";
-        saved = !picture_.empty() && picture_.saveToFile(path, true);
+        if (!picture_.saveToFile(path, true)) {
+            writeProblem = saveProblemText(FileUtils::getInstance().lastWriteError());
+            path.clear();
+        }
     }
-    showResult(saved);
+    showResult(problem ? problem : writeProblem.empty() ? kSaved : writeProblem.c_str());
     if (!path.empty())
         AndroidBridge::get().callObjectVoid(android_names::kSystemObject, "refreshDCIM",
                                             "(Ljava/lang/String;)V", {JavaArg{path}});
 }
 
-void AblumLayer::showResult(bool saved) {
-    if (auto* dialog = MyDialog::create(saved ? kSaved : kSaveFailed, MyDialog::oneBtnPath))
+void AblumLayer::showResult(const std::string& message) {
+    if (auto* dialog = MyDialog::create(message, MyDialog::oneBtnPath))
         if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(dialog);
     setAllTouches(true);
 }

@@ -55,7 +55,7 @@ protected:
 
 private:
     void close();
-    void showResult(bool saved);
+    void showResult(const std::string& message);   // OK dialog with the outcome
     static std::string storageRoot();   // "" when the Android side gives none
 
     engine::Image picture_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/platform/instance_lock.h"
 #include "../host/wav_fixture.h"
 #include "process.h"
 
@@ -84,6 +85,19 @@ void pointer(Display* d, Window w, int type, int x, int y) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
+// The window manager's close button.
+void sendClose(Display* d, Window w) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = w;
+    close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &close);
+    XFlush(d);
+}
+
 class DesktopProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,7 +138,7 @@ protected:
 
 TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
     apptest::Child game = apptest::spawnChild(
-        {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop-demo", "--size", "568x320", "--content",
+        {GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop-demo", "--verbose", "--size", "568x320", "--content",
          (dir_ / "content").string(), "--data-dir", (dir_ / "data").string()},
         // SDL loads and unloads the window system's libraries itself; what they keep is
         // beyond the leak checker's view (no module to name), so leak checks stay with the
@@ -157,18 +171,74 @@ TEST_F(DesktopProgram, ShowsAFrameAndQuitsOnWindowClose) {
         5, [&] { return near(rgbAt(x_, w, 400, 100), pink) && near(rgbAt(x_, w, 80, 240), sky); }))
         << "block not moved to the mouse: " << apptest::readFile(game.err);
 
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = w;
-    close.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x_, w, False, NoEventMask, &close);
-    XFlush(x_);
+    sendClose(x_, w);
     EXPECT_EQ(apptest::waitChild(game, 20), 0) << apptest::readFile(game.err);
     EXPECT_TRUE(fs::is_directory(dir_ / "data"));
 }
+
+#ifdef GLIMMER_HAS_GAME
+// The game itself: titled "Glimmerpop" with its icon; a second copy on its data does not
+// start; the close button asks first, a second close while the question shows ends it; in a
+// kiosk the close button does nothing.
+TEST_F(DesktopProgram, TheGameAsksBeforeItClosesAndAKioskCannotBeClosed) {
+    for (bool kiosk : {false, true}) {
+        SCOPED_TRACE(kiosk ? "kiosk" : "window");
+        std::vector<std::string> argv{GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop",
+                                      "--verbose", "--size", "568x320", "--data-dir",
+                                      (dir_ / "game-data").string()};
+        if (kiosk) argv.push_back("--kiosk");
+        apptest::Child game = apptest::spawnChild(
+            argv, {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                   "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+            (dir_ / "glimmerpop").string());
+        ASSERT_GT(game.pid, 0);
+        ASSERT_TRUE(waitFor(60, [&] {
+            return apptest::readFile(game.err).find("first frame shown") != std::string::npos;
+        })) << apptest::readFile(game.err);
+        Window w = 0;
+        ASSERT_TRUE(waitFor(5, [&] {
+            return (w = findWindow(x_, DefaultRootWindow(x_), "Glimmerpop")) != 0;
+        }));
+        // The window carries the game's icon (SDL sets _NET_WM_ICON: width, height, pixels).
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* icon = nullptr;
+        XGetWindowProperty(x_, w, XInternAtom(x_, "_NET_WM_ICON", False), 0, 2, False,
+                           AnyPropertyType, &type, &format, &items, &after, &icon);
+        ASSERT_EQ(items, 2u) << "no window icon";
+        EXPECT_EQ(reinterpret_cast<unsigned long*>(icon)[0], 256u);
+        XFree(icon);
+
+        if (!kiosk) {
+            // A second copy on the same data does not start, and the first one runs on.
+            apptest::Child second = apptest::spawnChild(
+                {argv[0], "--data-dir", (dir_ / "game-data").string()},
+                {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
+                 "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+                (dir_ / "second").string());
+            EXPECT_EQ(apptest::waitChild(second, 20), 1);
+            EXPECT_NE(apptest::readFile(second.err).find("already running"), std::string::npos);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            EXPECT_EQ(::waitpid(game.pid, nullptr, WNOHANG), 0);
+        }
+
+        sendClose(x_, w);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(::waitpid(game.pid, nullptr, WNOHANG), 0) << "ended at the first close";
+        if (kiosk) {
+            sendClose(x_, w);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            EXPECT_EQ(::waitpid(game.pid, nullptr, WNOHANG), 0) << "a kiosk ended on a close";
+            ::kill(game.pid, SIGTERM);
+            EXPECT_EQ(apptest::waitChild(game, 20), 0) << apptest::readFile(game.err);
+        } else {
+            sendClose(x_, w);
+            EXPECT_EQ(apptest::waitChild(game, 20), 0) << apptest::readFile(game.err);
+        }
+    }
+}
+#endif
 
 // The game itself, with its sound going to a file through SDL's file-writing audio device:
 // started with --mute, the file holds only silence; without it, the loading jingle and music.
@@ -219,6 +289,23 @@ TEST(DesktopProgramWithoutDisplay, SaysSoAndEndsWithStatusOne) {
     ASSERT_GT(game.pid, 0);
     EXPECT_EQ(apptest::waitChild(game, 20), 1);
     EXPECT_NE(apptest::readFile(game.err).find("no display"), std::string::npos)
+        << apptest::readFile(game.err);
+    fs::remove_all(dir);
+}
+
+TEST(DesktopProgramSecondCopy, SaysTheDataIsInUseAndEndsWithStatusOne) {
+    fs::path dir = fs::temp_directory_path() / ("glimmer-second-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto first = engine::InstanceLock::acquire((dir / "data").string(), nullptr);
+    ASSERT_TRUE(first);
+    apptest::Child game =
+        apptest::spawnChild({GLIMMER_BINARY_DIR "/apps/glimmerpop/glimmerpop-demo", "--data-dir",
+                             (dir / "data").string()},
+                            {"SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1"},
+                            (dir / "game").string());
+    ASSERT_GT(game.pid, 0);
+    EXPECT_EQ(apptest::waitChild(game, 20), 1);
+    EXPECT_NE(apptest::readFile(game.err).find("already running"), std::string::npos)
         << apptest::readFile(game.err);
     fs::remove_all(dir);
 }

@@ -7,6 +7,8 @@
 #include "game/audio/SoundPlayer.h"
 #include "engine/platform/user_default.h"
 #include "game/app/MySpriteButton.h"
+#include "game/app/ParentPages.h"
+#include "game_common/gate_helper.h"
 
 using namespace engine;
 
@@ -91,11 +93,20 @@ TEST_F(HomeTest, PressSlidingOffPlayNeitherOpensTheMapNorStaysGrey) {
     EXPECT_EQ(play->getColor(), Color3B::WHITE);
 }
 
-TEST_F(HomeTest, ReadyButtonsReachTheirPages) {
+TEST_F(HomeTest, ReadyButtonsReachTheirPagesOnlyThroughTheGate) {
     HomeLayer* home = readyHome();
     Welk_HomeScene* s = showOf(home);
-    tapAt(centreOf(s->moreBtn));
-    tapAt(centreOf(s->rateBtn));
+    for (MySpriteButton* button : {s->moreBtn, s->rateBtn}) {
+        size_t before = bridge().calls.size();
+        tapAt(centreOf(button));
+        ASSERT_NE(openGate(), nullptr);
+        EXPECT_EQ(bridge().calls.size(), before);
+        answerGate([] { host().advance(1); }, tapAt, /*wrong=*/true);
+        EXPECT_EQ(openGate(), nullptr);
+        EXPECT_EQ(bridge().calls.size(), before);
+        tapAt(centreOf(button));
+        answerGate([] { host().advance(1); }, tapAt);
+    }
     EXPECT_EQ(bridge().calls,
               (std::vector<std::string>{services("showMoreGames"), services("showRatingPage")}));
     EXPECT_EQ(front<HomeLayer>(), home);
@@ -115,24 +126,27 @@ TEST_F(HomeTest, PlayOpensTheMapThroughAWhiteFade) {
     EXPECT_EQ(director()->getSceneStackSize(), 1u);
 }
 
-TEST_F(HomeTest, PrivacyButtonOpensTheAddressFromTheSettings) {
-    std::vector<std::string> opened;
-    auto keep = BaseHomeLayer::urlOpener;
-    BaseHomeLayer::urlOpener = [&](const std::string& url) {
-        opened.push_back(url);
-        return true;
-    };
+TEST_F(HomeTest, PrivacyAndParentsButtonsOpenTheirPagesBehindTheGate) {
     HomeLayer* home = readyHome();
-    Node* privacy = home->studioLayer->getNodeByName("btn_privacy");
-    ASSERT_NE(privacy, nullptr);
-    tapAt(centreOf(privacy));
-    UserDefault::getInstance().setStringForKey(BaseHomeLayer::privacyUrlKey,
-                                               "https://example.org/p?a=1&b=2");
-    tapAt(centreOf(privacy));
-    UserDefault::getInstance().deleteValueForKey(BaseHomeLayer::privacyUrlKey);
-    BaseHomeLayer::urlOpener = keep;
-    EXPECT_EQ(opened, (std::vector<std::string>{BaseHomeLayer::defaultPrivacyUrl,
-                                                "https://example.org/p?a=1&b=2"}));
+    for (const char* button : {"btn_privacy", "btn_parents"}) {
+        SCOPED_TRACE(button);
+        Node* b = home->studioLayer->getNodeByName(button);
+        ASSERT_NE(b, nullptr);
+        tapAt(centreOf(b));
+        EXPECT_EQ(front<PrivacyLayer>(), nullptr);
+        EXPECT_EQ(front<ParentsLayer>(), nullptr);
+        ASSERT_TRUE(answerGate([] { host().advance(1); }, tapAt));
+        MyDialog* page = std::string(button) == "btn_privacy"
+                             ? static_cast<MyDialog*>(front<PrivacyLayer>())
+                             : static_cast<MyDialog*>(front<ParentsLayer>());
+        ASSERT_NE(page, nullptr);
+        host().back();  // the back key closes the page, and the home screen stays
+        seconds(0.6f);
+        EXPECT_EQ(front<PrivacyLayer>(), nullptr);
+        EXPECT_EQ(front<ParentsLayer>(), nullptr);
+    }
+    EXPECT_TRUE(bridge().calls.empty());
+    EXPECT_EQ(front<HomeLayer>(), home);
 }
 
 TEST_F(HomeTest, TheSoundButtonSilencesEverythingAndShowsIt) {

@@ -17,6 +17,7 @@
 #include "game/decorate/MyScollView.h"
 #include "game/framework/MyDialog.h"
 #include "game/framework/StudioLayer.h"
+#include "tests/platform/small_folder.h"
 
 using namespace engine;
 using namespace decorate_testing;
@@ -231,6 +232,55 @@ TEST_F(DecorationTest, CaptureDrawsTheNodeAtTheOriginAndReplacesTheOldPicture) {
     EXPECT_TRUE(near(at(loadImage(path), 5, 5), {0, 0, 255, 255}));
     screen->saveImage(nullptr, Size(40, 40), "cap.png");   // nothing happens
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(path));
+}
+
+// A full or read-only disk: the old picture and its texture stay, the save reports failure
+// and one dialog names the cause; no temp file is left behind.
+TEST_F(DecorationTest, AFailedSaveKeepsTheOldPictureAndSaysWhy) {
+    requireRenderer();
+    struct Case {
+        bool readOnly;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {false, "Your picture could not be saved: there is no space left on this device."},
+        {true, "Your picture could not be saved: the game cannot write its pictures here."},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        SmallFolder disk;
+        if (!disk.ok()) GTEST_SKIP() << "mounting a small file system needs root";
+        FileUtils::getInstance().setWritablePath(disk.path());
+        std::string red = game_testing::writePicture("red.png", 20, 10, {255, 0, 0, 255});
+        std::string blue = game_testing::writePicture("blue.png", 20, 10, {0, 0, 255, 255});
+        Sprite* node = Sprite::create(red);
+        scene->addChild(node);
+        const std::string path = disk.path() + "cap.png";
+        ASSERT_TRUE(screen->saveImage(node, Size(40, 40), "cap.png"));
+        Texture2D* cached = TextureCache::getInstance().addImage(path);
+        ASSERT_NE(cached, nullptr);
+
+        if (c.readOnly) ASSERT_TRUE(disk.makeReadOnly());
+        else disk.fill();
+        node->setTexture(blue);
+        EXPECT_FALSE(screen->saveImage(node, Size(40, 40), "cap.png"));
+        EXPECT_FALSE(screen->saveImage(node, Size(40, 40), "cap.png"));   // a second failure: still one dialog
+        EXPECT_TRUE(near(at(loadImage(path), 5, 5), {255, 0, 0, 255}));
+        EXPECT_EQ(TextureCache::getInstance().getTextureForKey(path), cached);
+        std::vector<std::string> shown;
+        for (Node* child : std::vector<Node*>(scene->getChildren().begin(), scene->getChildren().end()))
+            if (auto* d = dynamic_cast<MyDialog*>(child)) {
+                shown.push_back(d->message);
+                d->removeFromParent();
+            }
+        EXPECT_EQ(shown, std::vector<std::string>{c.dialog});
+        for (const auto& e : std::filesystem::directory_iterator(disk.path()))
+            EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
+        TextureCache::getInstance().removeTextureForKey(path);
+        node->removeFromParent();
+        FileUtils::getInstance().setWritablePath(dir.string() + "/");
+    }
 }
 
 TEST_F(DecorationTest, HideUiHidesEveryEditFrameUnderTheNode) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/autorelease_pool.h"
 #include "engine/action/actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/recording_backend.h"
@@ -292,6 +293,36 @@ TEST_F(MakeScreensTest, ChocolateDropGoesStraightToMixing) {
     if (StandInMix::made == 0) GTEST_SKIP() << "a real mixing screen is linked in";
     EXPECT_EQ(StandInMix::made, 1);
     EXPECT_NE(screenOf<StandInMix>(running()), nullptr);
+}
+
+// The containers go with their screen, poured or not: the chocolate jar's pour used to hold
+// the jar itself through its bowl action, so every chocolate drop leaked the jar.
+TEST_F(MakeScreensTest, EveryContainerIsFreedWithItsScreen) {
+    const std::vector<std::string> containers[] = {{"water", "sugar"}, {"water", "sugar", "gelatin"},
+                                                   {"water", "sugar", "chocolate"}};
+    for (unsigned kind : {0u, 1u, 2u}) {
+        for (bool poured : {false, true}) {
+            SCOPED_TRACE(std::to_string(kind) + (poured ? " poured" : " on the shelf"));
+            std::vector<RefPtr<Node>> watched;
+            {
+                AddIngredients* screen = ingredients(kind);
+                for (const std::string& name : containers[kind])
+                    if (Node* n = find(screen, name)) watched.emplace_back(n);
+                ASSERT_EQ(watched.size(), containers[kind].size());
+                if (poured)
+                    for (size_t i = 0; i < 2; ++i) pour(screen, containers[kind][i]);
+                if (poured && kind == 2) {
+                    seconds(1.3f);
+                    pour(screen, "chocolate");
+                }
+            }
+            show(Scene::create());
+            seconds(1.0f);
+            AutoreleasePool::instance().drain();
+            for (size_t i = 0; i < watched.size(); ++i)
+                EXPECT_EQ(watched[i]->getReferenceCount(), 1u) << containers[kind][i];
+        }
+    }
 }
 
 TEST_F(MakeScreensTest, SpoonComesOnlyAfterTheLastPourAndTiltsByItsDistance) {

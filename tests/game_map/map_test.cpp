@@ -23,6 +23,7 @@
 #include "game/data/FoodData.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/platform/android/AndroidBridge.h"
+#include "game_common/gate_helper.h"
 #include "game_common/recording_bridge.h"
 
 using namespace engine;
@@ -187,6 +188,8 @@ TEST_F(MapTest, FirstVisitDropsTheHousesAndNoTapCountsBeforeTheLollipopHasLanded
     EXPECT_EQ(effects(kFlyIn), 4u);
     EXPECT_EQ(effects(kVoice), 1u);
     tapAt(restingWorld({855, 495}));
+    EXPECT_FALSE(moreGamesAsked());  // a grown-up answers the gate first
+    ASSERT_TRUE(answerGate([] { host().advance(1); }, tapAt));
     EXPECT_TRUE(moreGamesAsked());
 }
 
@@ -200,6 +203,7 @@ TEST_F(MapTest, MoreGamesHouseOpensThePageAndKeepsTheMapInteractive) {
     Scene* scene = director()->getRunningScene();
     for (int i = 0; i < 2; ++i) {
         tapAt(restingWorld({855, 495}));
+        ASSERT_TRUE(answerGate([] { host().advance(1); }, tapAt));
         seconds(1.0f);
         EXPECT_TRUE(dispatcher()->isEnabled());
         EXPECT_EQ(director()->getRunningScene(), scene);

@@ -34,6 +34,7 @@
 #include "game/share/CameraHelper.h"
 #include "game/share/CameraLayer.h"
 #include "game/share/RuntimePermissionManager.h"
+#include "game_common/gate_helper.h"
 #include "game_share/fake_bridge.h"
 
 using namespace engine;
@@ -135,6 +136,10 @@ protected:
         ASSERT_TRUE(n) << name;
         dispatcher()->dispatchTouch(TouchPhase::Began, 0, centre(n));
         dispatcher()->dispatchTouch(TouchPhase::Ended, 0, centre(n));
+    }
+    static void tapPoint(Vec2 p) {
+        dispatcher()->dispatchTouch(TouchPhase::Began, 0, p);
+        dispatcher()->dispatchTouch(TouchPhase::Ended, 0, p);
     }
     static std::vector<std::string> dialogs() {
         std::vector<std::string> texts;
@@ -436,7 +441,7 @@ protected:
         std::tm tm{};
         localtime_r(&s, &tm);
         char buf[64];
-        std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S.jpg", &tm);
+        std::strftime(buf, sizeof buf, "%Y-%m-%d %H.%M.%S.jpg", &tm);
         return buf;
     }
     Layer* screen_ = nullptr;
@@ -497,6 +502,8 @@ TEST_F(AlbumTest, SharingWritesOneFileAndSendsItEveryTime) {
     at(t0);
     for (int i = 0; i < 2; ++i) {
         tap(album->studioLayer, "btn_share");
+        EXPECT_EQ(bridge_->count("sendEmailAndFilePic"), size_t(i));  // the gate comes first
+        ASSERT_TRUE(answerGate([] { step(); }, tapPoint));
         ASSERT_TRUE(stepUntil([&] { return bridge_->count("sendEmailAndFilePic") == size_t(i + 1); }, 5));
         at(t0 + std::chrono::seconds(5));
     }
@@ -525,6 +532,7 @@ TEST_F(AlbumTest, SaveFailuresAndRefusalsAreReportedTheirWay) {
     bridge_->grant = false;
     tap(album->studioLayer, "btn_ablum");
     tap(album->studioLayer, "btn_share");
+    ASSERT_TRUE(answerGate([] { step(); }, tapPoint));
     step(4);
     EXPECT_EQ(std::count(lines.begin(), lines.end(),
                          "-------->anroid runtime permisson was not  granted,requestcode = 1"), 1);
@@ -536,14 +544,19 @@ TEST_F(AlbumTest, SaveFailuresAndRefusalsAreReportedTheirWay) {
     bridge_->grant = true;
     fs::path blocked = dir_ / "blocked";
     std::ofstream(blocked.string()) << "a file where the album folder would go";
-    for (const std::string& root : {blocked.string(), std::string()}) {
+    // Each failure names its own cause: no storage at all is the permission, an album
+    // folder that cannot be made or written is the write.
+    const std::pair<std::string, std::string> causes[] = {
+        {blocked.string(), "Your picture could not be saved: the game cannot write its pictures here."},
+        {std::string(), "Failed, Please enable photo access in Privacy Setting!"}};
+    for (const auto& [root, message] : causes) {
         SCOPED_TRACE("storage root \"" + root + "\"");
         bridge_->storageRoot = root;
         size_t before = dialogs().size();
         tap(album->studioLayer, "btn_ablum");
         step(4);
         ASSERT_EQ(dialogs().size(), before + 1);
-        EXPECT_EQ(dialogs().back(), "Failed, Please enable photo access in Privacy Setting!");
+        EXPECT_EQ(dialogs().back(), message);
         EXPECT_TRUE(dispatcher()->isEnabled());
     }
     setLogSink({});

@@ -1,6 +1,9 @@
-// The browser call hands the address to the opener as one argument, never to a shell.
+// The browser call hands a web address to the opener as one argument, never to a shell,
+// refuses every other scheme, and in a sandboxed run opens nothing at all.
 
 #include "engine/host/open_url.h"
+
+#include "engine/platform/outbound.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -32,8 +35,11 @@ protected:
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
         ::setenv("PATH", (dir_.string() + ":" + oldPath_).c_str(), 1);
+        engine::outbound::setSandboxed(false);  // other tests of this binary run headless hosts
+        engine::outbound::clearRecorded();
     }
     void TearDown() override {
+        engine::outbound::setSandboxed(false);
         ::setenv("PATH", oldPath_.c_str(), 1);
         fs::remove_all(dir_);
     }
@@ -52,10 +58,37 @@ protected:
 
 TEST_F(OpenUrl, AddressArrivesWholeAndRunsNothing) {
     std::string url =
-        "https://example.org/a b?x=1&y=$(touch " + (dir_ / "pwned").string() + ");echo `id`";
+        "https://example.org/a?x=1&y=$(touch%20" + (dir_ / "pwned").string() + ");echo%20`id`";
     ASSERT_TRUE(engine::openURL(url));
     EXPECT_EQ(argsSeen(), url + "\n");
     EXPECT_FALSE(fs::exists(dir_ / "pwned"));
+    ASSERT_EQ(engine::outbound::recorded().size(), 1u);
+    EXPECT_EQ(engine::outbound::recorded()[0].kind, "web");
+}
+
+TEST_F(OpenUrl, OpensOnlyWebAddresses) {
+    for (const char* url : {"file:///etc/passwd", "FILE:///etc/passwd", "javascript:alert(1)",
+                            "mailto:a@b.c", "ftp://example.org/", "https://", "https:///x",
+                            "http://example.org/a b", "https://example.org/\n-x", "example.org",
+                            "sms:123"}) {
+        EXPECT_FALSE(engine::openURL(url)) << url;
+        EXPECT_FALSE(engine::outbound::isWebAddress(url)) << url;
+    }
+    for (const char* url : {"https://example.org/privacy", "HTTP://example.org", "http://a.b/?q=1#x"})
+        EXPECT_TRUE(engine::outbound::isWebAddress(url)) << url;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(fs::exists(dir_ / "args"));
+    EXPECT_TRUE(engine::outbound::recorded().empty());
+}
+
+TEST_F(OpenUrl, ASandboxedRunRecordsTheRequestAndStartsNothing) {
+    engine::outbound::setSandboxed(true);
+    EXPECT_TRUE(engine::openURL("https://example.org/privacy"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(dir_ / "args"));
+    ASSERT_EQ(engine::outbound::recorded().size(), 1u);
+    EXPECT_EQ(engine::outbound::recorded()[0].kind, "web");
+    EXPECT_EQ(engine::outbound::recorded()[0].target, "https://example.org/privacy");
 }
 
 TEST_F(OpenUrl, RefusesWhatTheOpenerWouldReadAsAnOption) {

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/action/actions.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/host/design_points.h"
 #include "engine/host/script_runner.h"
+#include "engine/platform/outbound.h"
 #include "engine/render/image.h"
 #include "engine/scene/scene.h"
 #include "host_fixture.h"
@@ -168,6 +170,28 @@ TEST_F(DemoHostTest, SoundsCountOnlySinceTheScriptBegan) {
     EXPECT_NE(r.message.find("asked for but could not be played"), std::string::npos) << r.message;
 }
 
+TEST_F(DemoHostTest, OutboundRequestsCountOnlySinceTheScriptBeganAndOpenNothing) {
+    EXPECT_TRUE(outbound::isSandboxed());  // every headless host is
+    EXPECT_FALSE(outbound::request("rating", "before"));
+    EXPECT_EQ(play(*host_, "expect-no-outbound\n").status, 0);
+    // The game asks to leave a tenth of a second into the script.
+    activeScene()->runAction(Sequence::create(
+        DelayTime::create(0.1f),
+        CallFunc::create([] { outbound::request("web", "https://example.org/privacy"); })));
+    RunResult r = play(*host_, "expect-no-outbound\nwait 0.2\nexpect-outbound web\nexpect-outbound share\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.message.find("t.script:4: expect-outbound share: no request to leave the game of "
+                             "kind \"share\" (seen: web https://example.org/privacy)"),
+              std::string::npos)
+        << r.message;
+    r = play(*host_, "wait 0.3\nexpect-no-outbound\n");
+    EXPECT_EQ(r.status, 0) << r.message;
+    activeScene()->runAction(CallFunc::create([] { outbound::request("share", "/p/1.png"); }));
+    r = play(*host_, "wait 0.1\nexpect-no-outbound\n");
+    EXPECT_NE(r.message.find("the game asked to leave: share /p/1.png"), std::string::npos)
+        << r.message;
+}
+
 TEST_F(DemoHostTest, ExpectFileLooksInTheWritableDirectory) {
     std::ofstream(dir_ / "data" / "candy0.png") << "x";
     EXPECT_EQ(play(*host_, "expect-file candy0.png\n").status, 0);
@@ -246,7 +270,7 @@ TEST_F(DemoHostTest, MonkeyRunsFiveThousandEventsAndRepeatsFromItsSeed) {
     EXPECT_EQ(first.events, 5000);
     EXPECT_FALSE(first.stuck);
     EXPECT_FALSE(first.ended);
-    EXPECT_EQ(first.taps + first.drags + first.circles + first.backs + first.waits, 5000);
+    EXPECT_EQ(first.taps + first.drags + first.circles + first.backs + first.waits + first.backgrounds, 5000);
     EXPECT_EQ(first.screens, (std::set<std::string>{"DemoHomeLayer", "DemoSecondLayer"}));
     std::string screen = screenNameOf(Director::getInstance()->getRunningScene());
     Vec2 block = screen == "DemoHomeLayer" ? blockPosition() : Vec2{};
@@ -308,4 +332,28 @@ TEST_F(DemoHostTest, BackgroundPausesTheDemo) {
     EXPECT_TRUE(host_->audio().isMusicPlaying());
 }
 
+// `background S` in the middle of a drag: the touch is cancelled (the block stays where the
+// drag left it), the music pauses, no frame of the game runs for S seconds, and `foreground`
+// brings it all back.
+TEST_F(DemoHostTest, BackgroundAndForegroundByScript) {
+    ASSERT_EQ(play(*host_, "down-node block\nglide 500 420 0.2\n").status, 0);
+    const Vec2 left = blockPosition();
+    const double before = host_->time();
+    RunResult r = play(*host_, "background 2\nexpect-node block visible\n");
+    ASSERT_EQ(r.status, 0) << r.message;
+    EXPECT_NEAR(host_->time() - before, 2.0, 1e-6);
+    EXPECT_FALSE(host_->fingerDown());
+    EXPECT_FALSE(Director::getInstance()->isAnimating());
+    EXPECT_FALSE(host_->audio().isMusicPlaying());
+    // The finger was lifted with the cancel: there is nothing to move, the block stays put.
+    ASSERT_EQ(play(*host_, "foreground\nwait 0.2\n").status, 0);
+    EXPECT_NE(play(*host_, "move 700 300\n").message.find("no finger is down"), std::string::npos);
+    EXPECT_EQ(blockPosition(), left);
+    EXPECT_TRUE(Director::getInstance()->isAnimating());
+    EXPECT_TRUE(host_->audio().isMusicPlaying());
+    // The screen still plays on.
+    EXPECT_EQ(play(*host_, "tap-node btn_play\nuntil-screen DemoSecondLayer 2\n").status, 0);
+}
+
 }  // namespace
+

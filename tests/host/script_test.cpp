@@ -23,6 +23,8 @@ TEST(ScriptParser, ParsesEveryCommand) {
         {"down 1 2", ScriptOp::Down, {1, 2}, {}, ""},
         {"move 3 4", ScriptOp::Move, {3, 4}, {}, ""},
         {"up", ScriptOp::Up, {}, {}, ""},
+        {"background 2.5", ScriptOp::Background, {2.5}, {}, ""},
+        {"foreground", ScriptOp::Foreground, {}, {}, ""},
         {"drag 1 2 3 4 0.5", ScriptOp::Drag, {1, 2, 3, 4, 0.5}, {}, ""},
         {"glide 5 6 2", ScriptOp::Glide, {5, 6, 2}, {}, ""},
         {"circle 100 200 50 -1.5 3", ScriptOp::Circle, {100, 200, 50, -1.5, 3}, {}, ""},
@@ -45,6 +47,8 @@ TEST(ScriptParser, ParsesEveryCommand) {
          {},
          "sound/General/all button_sound.mp3"},
         {"expect-no-sound  Kids Fun.mp3  ", ScriptOp::ExpectNoSound, {}, {}, "Kids Fun.mp3"},
+        {"expect-outbound more-games", ScriptOp::ExpectOutbound, {}, {"more-games"}, ""},
+        {"expect-no-outbound", ScriptOp::ExpectNoOutbound, {}, {}, ""},
         {"screenshot shots/home 1.png", ScriptOp::Screenshot, {}, {}, "shots/home 1.png"},
         {"seed 42", ScriptOp::Seed, {42}, {}, ""},
         {"points design", ScriptOp::Points, {}, {"design"}, ""},
@@ -106,6 +110,10 @@ TEST(ScriptParser, BadLineGivesItsNumber) {
         {"expect-input maybe", "not on or off"},
         {"expect-colour box 0 0 255 90 1.5 4", "not a whole number"},
         {"expect-node-size box 10 -1 2", "must not be negative"},
+        {"wait 1e10", "out of range (at most 3600)"},   // ran 0 frames through an undefined cast
+        {"tap 1e300 2", "out of range"},
+        {"rub 1 2 3 1e12", "out of range"},
+        {"seed 1e20", "out of range"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptCommand> out;

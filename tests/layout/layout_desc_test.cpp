@@ -1,6 +1,8 @@
 // Reading layout documents: kinds, properties, tracks, and what happens to bad input.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -91,16 +93,70 @@ TEST(LayoutDesc, NonLayoutsGiveNullAndOneLine) {
     }
 }
 
-TEST(LayoutDesc, DeepNestingIsCutOff) {
-    std::string s = "{\"root\":";
-    const int depth = 5000;
-    for (int i = 0; i < depth; ++i) s += "{\"children\":[";
-    for (int i = 0; i < depth; ++i) s += "]}";
-    s += "}";
+// Picture and sheet names of a layout that point outside the content folder (a device, a
+// climb with "..") are left out with one line each; the rest of the layout loads.
+TEST(LayoutDesc, NamesOutsideTheContentFolderAreLeftOut) {
+    std::ifstream in(std::string(GLIMMER_SOURCE_DIR) + "/tests/fixtures/hostile/escape.csb");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
     LogCapture log;
-    auto d = parseLayout(s, "deep.csb");
+    auto d = parseLayout(text, "escape.csb");
     ASSERT_TRUE(d);
-    EXPECT_EQ(log.count("too deeply"), 1);
+    EXPECT_EQ(d->sheets, std::vector<std::string>{"sheets/ok.plist"});
+    ASSERT_EQ(d->root.children.size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(d->root.children[i].picture.empty()) << d->root.children[i].name;
+    EXPECT_EQ(d->root.children[3].picture.name, "pics/../pics/bowl.png");
+    EXPECT_EQ(log.count("outside the content folder"), 4);
+}
+
+// A huge document is refused whole; a huge text or child list is cut, one line each.
+TEST(LayoutDesc, SizesOfDocumentsTextsAndChildListsAreCapped) {
+    {
+        LogCapture log;
+        EXPECT_FALSE(parseLayout("{\"root\":{}, \"_pad\":\"" + std::string(2 << 20, 'x') + "\"}", "big.csb"));
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+    std::string many = "{\"root\":{\"name\":\"" + std::string(100000, 'n') + "\", \"children\":[";
+    for (int i = 0; i < 5000; ++i) many += std::string(i ? "," : "") + "{\"kind\":\"node\"}";
+    many += "]}}";
+    LogCapture log;
+    auto d = parseLayout(many, "many.csb");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->root.name, "");
+    EXPECT_EQ(d->root.children.size(), 4096u);
+    EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(LayoutDesc, DeepNestingIsCutOff) {
+    auto nested = [](int depth) {
+        std::string s = "{\"root\":";
+        for (int i = 0; i < depth; ++i) s += "{\"children\":[";
+        for (int i = 0; i < depth; ++i) s += "]}";
+        return s + "}";
+    };
+    {   // A tree a little deeper than any screen loads, cut at the deepest node level.
+        LogCapture log;
+        auto d = parseLayout(nested(70), "deep.csb");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(log.count("too deeply"), 1);
+    }
+    // Far deeper documents are refused whole before the JSON reader or printer recurses:
+    // a deep tree, and deep values where the reader prints them back ("version") or reads
+    // them ("kind", "ease"). 400 KB of brackets crashed the optimised build.
+    const std::string deep(200000, '[');
+    for (const std::string& text : std::vector<std::string>{nested(5000), "{\"version\":" + deep + ", \"root\":{}}",
+          "{\"root\":{\"kind\":" + deep + "}}",
+          "{\"root\":{\"timeline\":{\"ease\":" + deep + "}}}",
+          std::string("{\"root\":{\"name\":\"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"}}")}) {
+        LogCapture log;
+        auto d = parseLayout(text, "deep.csb");
+        if (text.find("\"name\"") != std::string::npos) {   // brackets inside a string count for nothing
+            EXPECT_TRUE(d);
+            continue;
+        }
+        EXPECT_FALSE(d) << text.substr(0, 40);
+        EXPECT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.count("nested more than"), 1);
+    }
 }
 
 }  // namespace

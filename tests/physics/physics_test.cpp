@@ -264,8 +264,10 @@ TEST_F(PhysicsTest, ChangesFromAContactCallbackAreSafe) {
     // Each way a screen may drop a body in the middle of a contact.
     enum class Act { RemoveBallNode, RemoveFloorNode, DetachBall, DisableBall };
     struct Case { Act act; size_t bodiesLeft; };
-    for (auto [act, bodiesLeft] : {Case{Act::RemoveBallNode, 1}, Case{Act::RemoveFloorNode, 1},
-                                   Case{Act::DetachBall, 1}, Case{Act::DisableBall, 2}}) {
+    for (const Case& c0 : {Case{Act::RemoveBallNode, 1}, Case{Act::RemoveFloorNode, 1},
+                           Case{Act::DetachBall, 1}, Case{Act::DisableBall, 2}}) {
+        const Act act = c0.act;   // a plain local: clang 14 lets no lambda capture a binding
+        const size_t bodiesLeft = c0.bodiesLeft;
         SCOPED_TRACE(int(act));
         Node* floor = addNode(scene_, {0, 100}, PhysicsBody::createEdgeSegment({0, 0}, {960, 0}));
         Node* ball = addNode(scene_, {480, 130}, PhysicsBody::createCircle(10));

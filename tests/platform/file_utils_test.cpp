@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <fstream>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -127,6 +130,56 @@ TEST(FileUtils, DirectoriesRemovalAndWritablePath) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+// Names read from content files stay inside the content folder.
+TEST(FileUtils, ContentNamesStayInsideTheContentFolder) {
+    const std::pair<const char*, bool> cases[] = {
+        {"PNG/make/bowl.png", true},      {"a/../b.png", true},        {"./a/./b.png", true},
+        {"a/b/../../c.png", true},        {"/dev/zero", false},        {"../secret.png", false},
+        {"a/../../b.png", false},         {"a/b/../../../c", false},   {"..", false},
+        {"a\\..\\..\\b", false},        {"", false},
+    };
+    for (const auto& [name, inside] : cases) EXPECT_EQ(FileUtils::isContentName(name), inside) << name;
+
+    TempDir dir;
+    auto& fu = FileUtils::getInstance();
+    std::filesystem::create_directories(dir.path() + "content/studio");
+    std::ofstream(dir.path() + "outside.png") << "x";
+    fu.setContentRoot(dir.path() + "content");
+    fu.setSearchPaths({"studio/"});
+    LogCapture log;
+    EXPECT_EQ(fu.fullPathForFilename("../outside.png"), "");
+    EXPECT_FALSE(fu.isFileExist("../../outside.png"));
+    EXPECT_TRUE(fu.getDataFromFile("../outside.png").empty());
+}
+
+// Only regular files of a sane size are read: a device or a pipe never ends, and a huge
+// file would take the game's memory.
+TEST(FileUtils, ReadsOnlyRegularFilesOfASaneSize) {
+    TempDir dir;
+    auto& fu = FileUtils::getInstance();
+    ASSERT_EQ(::mkfifo((dir.path() + "pipe").c_str(), 0600), 0);
+    { std::ofstream(dir.path() + "huge.bin") << ""; }
+    std::filesystem::resize_file(dir.path() + "huge.bin", FileUtils::kMaxFileBytes + 1);   // sparse
+    for (const std::string& path : {std::string("/dev/zero"), dir.path() + "pipe", dir.path() + "huge.bin",
+                                    dir.path()}) {
+        SCOPED_TRACE(path);
+        LogCapture log;
+        EXPECT_TRUE(fu.getDataFromFile(path).empty());
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+}
+
+// A failed write says why, so the player can be told.
+TEST(FileUtils, AFailedWriteKeepsItsCause) {
+    TempDir dir;
+    auto& fu = FileUtils::getInstance();
+    LogCapture log;
+    EXPECT_FALSE(fu.writeStringToFile("x", dir.path() + "no/such/dir/file"));
+    EXPECT_EQ(fu.lastWriteError(), ENOENT);
+    EXPECT_TRUE(fu.writeStringToFile("x", dir.path() + "fine"));
+    EXPECT_EQ(fu.lastWriteError(), 0);
+}
+
 
 // A package without paths (the Android assets): a map of relative names.
 class MapSource : public engine::ContentSource {
@@ -175,6 +228,18 @@ TEST(FileUtils, RelativeNamesComeFromAnInstalledContentSourceAbsoluteOnesFromThe
     }
     fu.setContentSource(nullptr);
     EXPECT_FALSE(fu.isFileExist("pic/a.png"));
+}
+
+// The confinement holds for a package read through a content source too (the Android assets).
+TEST(FileUtils, AContentSourceIsNeverAskedForANameOutsideTheContent) {
+    auto& fu = FileUtils::getInstance();
+    auto source = std::make_shared<MapSource>();
+    source->files["../secret.png"] = "x";
+    fu.setContentSource(source);
+    LogCapture log;
+    EXPECT_FALSE(fu.isFileExist("../secret.png"));
+    EXPECT_TRUE(fu.getDataFromFile("../secret.png").empty());
+    fu.setContentSource(nullptr);
 }
 
 }  // namespace

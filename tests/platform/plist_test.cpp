@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <climits>
+
+#include <cfloat>
+
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "temp_dir.h"
@@ -103,6 +109,7 @@ TEST(Plist, MalformedDocumentsGiveNothingAndOneLogLine) {
         {"bad base64", wrap("<dict><key>a</key><data>ab$d</data></dict>")},
         {"array root", wrap("<array/>")},
         {"nested too deep", wrap(deep)},
+        {"too large", wrap("<dict><key>a</key><string>" + std::string(5 << 20, 'x') + "</string></dict>")},
     };
     for (const auto& [what, text] : cases) {
         LogCapture log;
@@ -112,6 +119,34 @@ TEST(Plist, MalformedDocumentsGiveNothingAndOneLogLine) {
     LogCapture log;
     EXPECT_FALSE(plist::readFile("no/such/file.plist").has_value());
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(Plist, NonFiniteRealsAreLeftOutWithOneLine) {
+    for (const char* number : {"nan", "inf", "-infinity", "1e999"}) {
+        SCOPED_TRACE(number);
+        LogCapture log;
+        auto doc = plist::readString(wrap(std::string("<dict><key>volume</key><real>") + number +
+                                          "</real><key>kept</key><integer>4</integer></dict>"));
+        ASSERT_TRUE(doc.has_value());
+        const ValueMap& map = *doc;
+        EXPECT_EQ(map.count("volume"), 0u);
+        EXPECT_EQ(map.at("kept").asInt(), 4);
+        EXPECT_EQ(log.lines.size(), 1u);
+    }
+}
+
+// Numbers too large for the type asked for clamp to its range, NaN reads as 0: the casts
+// they went through were undefined.
+TEST(Value, OutOfRangeNumbersClamp) {
+    const double nan = std::nan("");
+    EXPECT_EQ(Value(1e30).asInt(), INT_MAX);
+    EXPECT_EQ(Value(-1e30).asInt(), INT_MIN);
+    EXPECT_EQ(Value(1e30).asInt64(), INT64_MAX);
+    EXPECT_EQ(Value(int64_t(1) << 40).asInt(), INT_MAX);
+    EXPECT_EQ(Value(nan).asInt(), 0);
+    EXPECT_EQ(Value(1e300).asFloat(), FLT_MAX);
+    EXPECT_EQ(Value(nan).asFloat(), 0.0f);
+    EXPECT_EQ(Value("99999999999999999999").asInt(), INT_MAX);
 }
 
 TEST(Value, ConvertsLenientlyBetweenKinds) {

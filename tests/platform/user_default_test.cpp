@@ -1,6 +1,8 @@
 #include "engine/platform/user_default.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +108,39 @@ TEST_F(UserDefaultTest, DamagedFileGivesDefaultsAndOneLogLine) {
         ud.reload();
         EXPECT_EQ(ud.getIntegerForKey("level"), 3);
     }
+}
+
+// A NaN volume in the settings file used to be kept and saved back as "nan".
+TEST_F(UserDefaultTest, NonFiniteNumbersReadAsTheDefaultAndAreNotStored) {
+    std::ofstream(file()) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                             "<key>musicVolume</key><real>nan</real><key>effectVolume</key><real>inf</real>"
+                             "<key>effect</key><true/></dict></plist>";
+    auto& ud = UserDefault::getInstance();
+    ud.reload();
+    EXPECT_EQ(ud.getFloatForKey("musicVolume", 0.5f), 0.5f);
+    EXPECT_EQ(ud.getDoubleForKey("effectVolume", 0.25), 0.25);
+    EXPECT_TRUE(ud.getBoolForKey("effect"));
+    ud.setFloatForKey("musicVolume", std::nanf(""));
+    ud.setDoubleForKey("effectVolume", -HUGE_VAL);
+    EXPECT_EQ(ud.getFloatForKey("musicVolume", 0.5f), 0.5f);
+    ASSERT_TRUE(ud.flush());
+    std::ifstream in(file());
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+}
+
+// Temp files of saves cut off by a kill (settings and pictures alike) are swept at start;
+// other files stay.
+TEST_F(UserDefaultTest, LeftoverTempFilesOfAnySaveAreRemoved) {
+    const std::vector<std::string> leftovers = {"UserDefault.xml.tmp.a1B2c3", "candy0.png.tmp.Zz9yX8",
+                                                "cotainer.png.tmp.000000"};
+    const std::vector<std::string> kept = {"candy0.png", "notes.tmp.txt", "x.tmp.toolongname"};
+    for (const auto& n : leftovers) std::ofstream(dir.path() + n) << "half";
+    for (const auto& n : kept) std::ofstream(dir.path() + n) << "whole";
+    engine::FileUtils::getInstance().removeLeftoverTempFiles(dir.path());
+    for (const auto& n : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.path() + n)) << n;
+    for (const auto& n : kept) EXPECT_TRUE(std::filesystem::exists(dir.path() + n)) << n;
 }
 
 TEST_F(UserDefaultTest, FollowsTheWritableDirectory) {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/base/log.h"
 #include "engine/action/action_manager.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/animation.h"
@@ -163,6 +164,26 @@ TEST_F(NodesTest, SheetFramesDrawTheirOwnRectangle) {
     EXPECT_EQ(cache.getSpriteFrameByName("a.png"), nullptr);
     cache.addSpriteFramesWithFile(path("missing.plist"));  // logged, nothing added
     EXPECT_EQ(Sprite::createWithSpriteFrameName("a.png"), nullptr);
+}
+
+// A sheet whose picture lies outside the content folder (a device read to no end, a climb
+// with "..") loads nothing and says so once.
+TEST_F(NodesTest, ASheetPictureOutsideTheContentFolderIsNotRead) {
+    for (const char* picture : {"../../../../../../dev/zero", "/dev/zero"}) {
+        SCOPED_TRACE(picture);
+        std::ofstream(path("escape.plist")) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>frames</key><dict>
+ <key>x.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string></dict></dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>)"
+                                            << picture << "</string></dict></dict></plist>";
+        std::vector<std::string> lines;
+        setLogSink([&](LogLevel, const std::string& s) { lines.push_back(s); });
+        SpriteFrameCache::getInstance().addSpriteFramesWithFile(path("escape.plist"));
+        setLogSink({});
+        EXPECT_EQ(SpriteFrameCache::getInstance().getSpriteFrameByName("x.png"), nullptr);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("outside the content folder"), std::string::npos) << lines[0];
+    }
 }
 
 TEST_F(NodesTest, LayerColorFillsItsSizeWithItsColour) {

@@ -6,10 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/platform/content_source.h"
 #include "engine/platform/file_utils.h"
 #include "engine/text/font_face.h"
 #include "engine/text/text_layout.h"
@@ -136,24 +140,72 @@ TEST(TextLayout, LineHeightSpacesTheBaselines) {
     EXPECT_NEAR(layout.box.height, 100 + sans().ascender() - sans().descender(), 1.0f);
 }
 
+// On a phone the content is a package without paths: the shipped font is read through the
+// content source, never from a folder of the system.
+TEST(FontFace, AShippedFontIsReadThroughTheContentSource) {
+    struct OneFont : engine::ContentSource {
+        std::vector<uint8_t> bytes;
+        bool isFile(const std::string& n) const override { return n == "fonts/Package.ttf"; }
+        bool isFolder(const std::string& n) const override { return n == "fonts"; }
+        std::optional<std::vector<uint8_t>> read(const std::string& n) const override {
+            if (!isFile(n)) return std::nullopt;
+            return bytes;
+        }
+        int countFiles(const std::string& n) const override { return isFolder(n) ? 1 : 0; }
+    };
+    auto source = std::make_shared<OneFont>();
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    source->bytes.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(source->bytes.empty());
+    FileUtils& files = FileUtils::getInstance();
+    files.setContentSource(source);
+    EXPECT_EQ(FontFace::resolveFontPath("Package"), "fonts/Package.ttf");
+    FontFace* face = FontFace::get("Package", 20);
+    files.setContentSource(nullptr);
+    ASSERT_NE(face, nullptr);
+    EXPECT_GT(face->glyph(U'A').width, 0);
+}
+
 TEST(FontFace, NamesPathsAndSharedFaces) {
     const std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    EXPECT_EQ(FontFace::resolveFontPath("DejaVuSans"), regular);
-    EXPECT_EQ(FontFace::resolveFontPath("fonts/DejaVuSans.ttf"), regular);
     EXPECT_EQ(FontFace::resolveFontPath(regular), regular);
     EXPECT_EQ(FontFace::resolveFontPath("no such font"), "");
+    EXPECT_EQ(FontFace::resolveFontPath("/no/such/font.ttf"), "");
 
-    // Fonts packaged with the content are found through the search paths.
+    // Fonts shipped with the content are found through the content folder, before the system's.
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("glimmer-fonts-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "fonts");
     std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", dir / "fonts/Candy.ttf",
                                std::filesystem::copy_options::overwrite_existing);
-    const auto searchPaths = FileUtils::getInstance().getSearchPaths();
-    FileUtils::getInstance().addSearchPath(dir.string(), true);
+    std::filesystem::copy_file(regular, dir / "fonts/DejaVuSans.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
+    FileUtils& files = FileUtils::getInstance();
+    const auto searchPaths = files.getSearchPaths();
+    const std::string root = files.getContentRoot();
+    files.setContentRoot(dir.string());
     EXPECT_EQ(FontFace::resolveFontPath("Candy"), (dir / "fonts/Candy.ttf").string());
     EXPECT_EQ(FontFace::resolveFontPath("fonts/Candy.ttf"), (dir / "fonts/Candy.ttf").string());
-    FileUtils::getInstance().setSearchPaths(searchPaths);
+    EXPECT_EQ(FontFace::resolveFontPath("DejaVuSans"), (dir / "fonts/DejaVuSans.ttf").string());
+    EXPECT_EQ(FontFace::resolveFontPath(""), (dir / "fonts/DejaVuSans.ttf").string());
+    // A name climbing out of the content is not looked up there.
+    EXPECT_EQ(FontFace::resolveFontPath("../../Candy"), "");
+    // Without the content's copy, the system folder is the fallback.
+    EXPECT_EQ(FontFace::resolveFontPath("DejaVuSans-Bold"), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    files.setContentRoot(root);
+    files.setSearchPaths(searchPaths);
     std::filesystem::remove_all(dir);
+
+#ifdef GLIMMER_BINARY_DIR
+    // The built content carries every font the layouts name, and their licence.
+    const std::filesystem::path content = std::filesystem::path(GLIMMER_BINARY_DIR) / "content";
+    if (std::filesystem::exists(content / "studio")) {
+        for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "NOTICE.txt"})
+            EXPECT_TRUE(std::filesystem::is_regular_file(content / "fonts" / font)) << font;
+        files.setContentRoot(content.string());
+        EXPECT_EQ(FontFace::resolveFontPath("DejaVuSans-Bold"), (content / "fonts/DejaVuSans-Bold.ttf").string());
+        files.setContentRoot(root);
+    }
+#endif
 
     EXPECT_EQ(FontFace::get("DejaVuSans", 24), FontFace::get(regular, 24));
     EXPECT_NE(FontFace::get("DejaVuSans", 24), FontFace::get("DejaVuSans", 30));

@@ -13,6 +13,7 @@
 #include "engine/host/driven_host.h"
 #include "engine/host/screen_name.h"
 #include "engine/host/script_runner.h"
+#include "engine/layout/text.h"
 #include "engine/scene/scene.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl_context.h"
@@ -162,6 +163,16 @@ JNIEXPORT jfloatArray JNICALL Java_com_glimmerpop_GameLib_nativeNodePixel(JNIEnv
     const jfloat xy[2] = {pixel.x, pixel.y};
     if (out) env->SetFloatArrayRegion(out, 0, 2, xy);
     return out;
+}
+
+// Automation: the string a text node of the running screen shows; null when there is no
+// such text node. The checks read the parental gate's question with it, as a grown-up would.
+JNIEXPORT jstring JNICALL Java_com_glimmerpop_GameLib_nativeNodeText(JNIEnv* env, jclass,
+                                                                    jstring name) {
+    engine::Scene* scene = game ? engine::activeScene() : nullptr;
+    engine::Node* node = scene ? engine::findNodeByName(scene, JniBridge::toString(env, name)) : nullptr;
+    auto* text = dynamic_cast<engine::Text*>(node);
+    return text ? env->NewStringUTF(text->getString().c_str()) : nullptr;
 }
 
 // Automation: replaces the running scene with a screen made by class name (a screen of the

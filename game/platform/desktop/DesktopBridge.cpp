@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/platform/outbound.h"
 #include "engine/platform/user_default.h"
 
 extern char** environ;
@@ -62,10 +64,45 @@ bool DesktopBridge::spawnDetached(const std::vector<std::string>& argv) {
 }
 
 std::string DesktopBridge::picturesFolder() {
+    // A sandboxed run keeps its album and share files with the rest of its data.
+    if (engine::outbound::isSandboxed())
+        return engine::FileUtils::getInstance().getWritablePath() + "Pictures";
+    const char* homeEnv = std::getenv("HOME");
+    std::string home = homeEnv && *homeEnv ? homeEnv : "/tmp";
+    while (home.size() > 1 && home.back() == '/') home.pop_back();
     std::string dir = runAndReadLine({"xdg-user-dir", "PICTURES"});
-    if (!dir.empty()) return dir;
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "/tmp") + "/Pictures";
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    // Without a pictures folder set up, xdg-user-dir answers the home folder itself.
+    if (!dir.empty() && dir != home) return dir;
+    return home + "/Pictures";
+}
+
+namespace {
+bool allDigits(const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+}  // namespace
+
+int DesktopBridge::cleanTemporaryFiles() {
+    namespace fs = std::filesystem;
+    int removed = 0;
+    auto sweep = [&](const fs::path& dir, const std::string& prefix, const std::string& ext) {
+        std::error_code ec, fileError;
+        for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            if (!it->is_regular_file(fileError) || name.size() <= prefix.size() + ext.size())
+                continue;
+            std::string middle =
+                name.substr(prefix.size(), name.size() - prefix.size() - ext.size());
+            if (name.rfind(prefix, 0) != 0 || !name.ends_with(ext) || !allDigits(middle)) continue;
+            if (fs::remove(it->path(), fileError)) ++removed;
+        }
+    };
+    // Only the files this bridge and the album make ("<ms>.png", "camera_<ms>.jpg"), so a
+    // picture of the user's own that sits there is never touched.
+    sweep(fs::path(picturesFolder()) / "shareCache" / "share", "", ".png");
+    sweep(fs::path(engine::FileUtils::getInstance().getWritablePath()), "camera_", ".jpg");
+    return removed;
 }
 
 void DesktopBridge::reply(const std::string& entryPoint, const std::vector<JavaArg>& args) {
@@ -100,7 +137,11 @@ bool DesktopBridge::callStaticVoid(const std::string& cls, const std::string& me
         return true;
     }
     if (cls == kServicesClass && signature == "()V") {
-        engine::log("android(desktop): service page %s", method.c_str());
+        // The desktop has no store or promotion pages to show; leaving for them is still
+        // a request to leave the game, recorded as such.
+        if (method == "showMoreGames") engine::outbound::request("more-games", method);
+        else if (method == "showRatingPage") engine::outbound::request("rating", method);
+        else engine::log("android(desktop): service page %s", method.c_str());
         return true;
     }
     logUnanswered(cls, method, signature);
@@ -132,6 +173,9 @@ std::optional<float> DesktopBridge::callStaticFloat(const std::string& cls,
     if (cls == kDeviceInfoClass && method == "getDiagonal" && signature == "()F") {
         if (diagonal_) return diagonal_;
         if (auto inches = displayDiagonal()) return inches;
+        // Expected without a window (the headless runner): the caller has its default.
+        engine::log("android(desktop): no screen diagonal here");
+        return std::nullopt;
     }
     logUnanswered(cls, method, signature);
     return std::nullopt;
@@ -157,6 +201,7 @@ bool DesktopBridge::callObjectVoid(const std::string& object, const std::string&
         const auto* text = std::get_if<std::string>(&args[1]);
         const auto* file = std::get_if<std::string>(&args[2]);
         if (!title || !text || !file) return false;
+        if (!engine::outbound::request("share", *file)) return true;
         if (spawnDetached({"xdg-email", "--subject", *title, "--body", *text, "--attach", *file}))
             return true;
         if (spawnDetached({"xdg-open", *file})) return true;

@@ -4,13 +4,17 @@
 //   camera        pictures come from a sample picture of the content ("desktop/camera_sample.jpg")
 //   album picker  answers with the same sample picture
 //   permissions   granted, unless the setting "desktop_refuse_permissions" is true
-//   storage root  the XDG pictures folder (xdg-user-dir PICTURES, else ~/Pictures)
+//   storage root  the XDG pictures folder (xdg-user-dir PICTURES unless that is the home
+//                 folder itself, else ~/Pictures); in a sandboxed run "Pictures" in the
+//                 writable directory
 //   gallery       refresh does nothing
 //   share         xdg-email with subject, body and attachment, else xdg-open on the file;
-//                 both started directly, never through a shell
+//                 both started directly, never through a shell; a sandboxed run only
+//                 records the request (engine/platform/outbound.h)
 //   diagonal      set by the host, else from the display's size and DPI when a window
 //                 is open, else no answer
-//   services      more-games, rating, news and end-of-play pages are logged
+//   services      more-games and rating are recorded as requests to leave the game,
+//                 news and end-of-play are logged
 // Replies the Android side would send later through the native entry points go to the
 // reply handler, on the caller's (main) thread.
 
@@ -43,6 +47,9 @@ public:
                                                 const std::string& signature) override;
 
     static std::string picturesFolder();
+    // Removes the share copies and camera copies an earlier run left behind; only files
+    // named as this game names them. Returns how many went.
+    static int cleanTemporaryFiles();
     // Starts a program with arguments, without a shell; false when it could not start.
     static bool spawnDetached(const std::vector<std::string>& argv);
 

@@ -87,6 +87,20 @@ public final class GameLibCheck {
         return true;
     }
 
+    // Answers the parental gate as a grown-up does: reads "Grown-ups: tap seven, two, five"
+    // and taps those keys. False when no gate shows.
+    private static boolean passGate() throws InterruptedException {
+        frames(0.6);
+        String question = GameLib.nativeNodeText("pop_Text");
+        if (question == null || !question.startsWith("Grown-ups: tap ")) return false;
+        List<String> words = List.of("zero", "one", "two", "three", "four", "five", "six", "seven",
+                                     "eight", "nine");
+        for (String word : question.substring("Grown-ups: tap ".length()).split(", "))
+            if (!tapNode("btn_key" + words.indexOf(word.trim()))) return false;
+        frames(0.6);
+        return true;
+    }
+
     private static long count(String prefix) {
         synchronized (calls) {
             return calls.stream().filter(c -> c.startsWith(prefix)).count();
@@ -247,6 +261,7 @@ public final class GameLibCheck {
 
         // Sharing: the share screen gets a title, a text and a file that exists.
         tapNode("btn_share");
+        check(passGate(), "sharing asks the grown-ups' question first");
         frames(1.5);
         check(last("requestRuntimePermissions").equals("requestRuntimePermissions 2 " + STORAGE_AND_CAMERA),
               "the storage permission was asked for sharing");

@@ -50,6 +50,9 @@ public final class GameLib {
     /** Automation: the centre of the running screen's node {@code name} in pixels, or null. */
     public static native float[] nativeNodePixel(String name);
 
+    /** Automation: the string the running screen's text node {@code name} shows, or null. */
+    public static native String nativeNodeText(String name);
+
     /** Automation: replaces the running screen with one made by class name. */
     public static native boolean nativeOpenScreen(String className);
 }
