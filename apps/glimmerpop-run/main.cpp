@@ -29,12 +29,12 @@ const char* kUsage =
     "FILE]\n"
     "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] "
     "[--content DIR]\n"
-    "                      [--density N] [--verbose]\n";
+    "                      [--density N] [--check-edges] [--verbose]\n";
 
 struct Options {
     int width = 1136, height = 640;
     std::string dataDir, script, screenshotDir, content;
-    bool keepData = false, stats = false, verbose = false;
+    bool keepData = false, stats = false, checkEdges = false, verbose = false;
     unsigned long long seed = 1, monkey = 0, renderEvery = 0;
     unsigned long long density = 0;  // 0: the set the frame asks for
 };
@@ -64,6 +64,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!args.value(a, v) || !apps::parseCount(v, o.renderEvery)) return false;
         } else if (a == "--screenshot-dir") {
             if (!args.value(a, o.screenshotDir)) return false;
+        } else if (a == "--check-edges") {
+            o.checkEdges = true;
         } else if (a == "--content") {
             if (!args.value(a, o.content)) return false;
         } else if (a == "--density") {
@@ -158,6 +160,7 @@ int run(const Options& o) {
     int status = 0;
     if (!commands.empty()) {
         engine::ScriptRunner runner(*host, o.script, o.screenshotDir);
+        runner.setCheckEdges(o.checkEdges);
         engine::RunResult result = runner.run(commands);
         if (result.status != 0) {
             std::fprintf(stderr, "%s\n", result.message.c_str());

@@ -9,7 +9,7 @@ namespace {
 
 // Argument letters: n number, d duration or size (not negative), i count (whole, not
 // negative), u seed (whole, not negative), w one word, v visible|hidden|absent, o on|off,
-// r the rest of the line.
+// p design|world, r the rest of the line.
 struct Grammar {
     const char* name;
     ScriptOp op;
@@ -54,6 +54,8 @@ constexpr Grammar kGrammar[] = {
     {"expect-node-offset", ScriptOp::ExpectOffset, "wwnnd", "expect-node-offset NAME OTHER DX DY TOLERANCE"},
     {"background", ScriptOp::Background, "d", "background S"},
     {"foreground", ScriptOp::Foreground, "", "foreground"},
+    {"points", ScriptOp::Points, "p", "points design|world"},
+    {"check-edges", ScriptOp::CheckEdges, "o", "check-edges on|off"},
 };
 
 std::string trim(const std::string& s) {
@@ -113,6 +115,9 @@ std::string parseLine(const std::string& text, ScriptCommand& cmd) {
             cmd.words.push_back(word);
         } else if (*a == 'o') {
             if (word != "on" && word != "off") return "\"" + word + "\" is not on or off";
+            cmd.words.push_back(word);
+        } else if (*a == 'p') {
+            if (word != "design" && word != "world") return "\"" + word + "\" is not design or world";
             cmd.words.push_back(word);
         } else {
             double v = 0;

@@ -45,6 +45,8 @@ enum class ScriptOp {
     TapNear,
     Background,
     Foreground,
+    Points,
+    CheckEdges,
 };
 
 struct ScriptCommand {
@@ -52,7 +54,7 @@ struct ScriptCommand {
     int line = 0;                    // 1-based line in the script
     std::string text;                // the line as written, without comment and outer blanks
     std::vector<double> numbers;     // in the order written
-    std::vector<std::string> words;  // NAMEs and the visible|hidden|absent state, in order
+    std::vector<std::string> words;  // NAMEs and the choice words (visible, design, on...), in order
     std::string rest;                // the PATH or FILE argument
 };
 

@@ -9,9 +9,12 @@
 #include "engine/base/random.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/host/design_points.h"
+#include "engine/host/edge_bands.h"
 #include "engine/host/headless_host.h"
 #include "engine/host/screen_name.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
 #include "engine/platform/outbound.h"
 #include "engine/scene/scene.h"
 
@@ -161,6 +164,27 @@ std::string ScriptRunner::expectSound(const std::string& path, bool wanted) cons
     return "";
 }
 
+Vec2 ScriptRunner::point(double x, double y) const {
+    Vec2 p{float(x), float(y)};
+    return designPoints_ ? designToWorld(p) : p;
+}
+
+std::string ScriptRunner::screenshot(const ScriptCommand& c) {
+    std::filesystem::path p = std::filesystem::path(c.rest).is_absolute() || screenshotDir_.empty()
+                                  ? std::filesystem::path(c.rest)
+                                  : std::filesystem::path(screenshotDir_) / c.rest;
+    if (!host_.screenshot(p.string())) return "cannot write the screenshot " + quoted(p.string());
+    if (!checkEdges_ || edgesOff_) return "";
+    Image shot;
+    shot.initWithImageFile(p.string());
+    EdgeBands bands = findBlackEdgeBands(shot);
+    if (bands.any()) {
+        if (!firstBandedLine_) firstBandedLine_ = c.line;
+        banded_ += (banded_.empty() ? "" : "; ") + c.rest + " (" + bands.describe() + ")";
+    }
+    return "";
+}
+
 std::string ScriptRunner::expectOutbound(const std::string& kind) const {
     const auto& all = outbound::recorded();
     std::string seen;
@@ -177,37 +201,44 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
     const auto& n = c.numbers;
     auto f = [&](size_t i) { return float(n[i]); };
     float x = 0, y = 0, x2 = 0, y2 = 0;
+    Vec2 a, b;
     std::string problem;
     switch (c.op) {
         case ScriptOp::Wait:
             wait(f(0));
             break;
         case ScriptOp::Tap:
-            tap(f(0), f(1));
+            a = point(n[0], n[1]);
+            tap(a.x, a.y);
             break;
         case ScriptOp::Down:
-            host_.touchDown({f(0), f(1)});
+            host_.touchDown(point(n[0], n[1]));
             break;
         case ScriptOp::Move:
             if (!host_.fingerDown()) return "no finger is down";
-            host_.touchMove({f(0), f(1)});
+            host_.touchMove(point(n[0], n[1]));
             break;
         case ScriptOp::Up:
             if (!host_.fingerDown()) return "no finger is down";
             host_.touchUp();
             break;
         case ScriptOp::Drag:
-            drag(f(0), f(1), f(2), f(3), f(4));
+            a = point(n[0], n[1]);
+            b = point(n[2], n[3]);
+            drag(a.x, a.y, b.x, b.y, f(4));
             break;
         case ScriptOp::Glide:
             if (!host_.fingerDown()) return "no finger is down";
-            glide(f(0), f(1), f(2));
+            a = point(n[0], n[1]);
+            glide(a.x, a.y, f(2));
             break;
         case ScriptOp::Circle:
-            circle(f(0), f(1), f(2), f(3), f(4));
+            a = point(n[0], n[1]);
+            circle(a.x, a.y, f(2), f(3), f(4));
             break;
         case ScriptOp::Rub:
-            rub(f(0), f(1), f(2), int(n[3]));
+            a = point(n[0], n[1]);
+            rub(a.x, a.y, f(2), int(n[3]));
             break;
         case ScriptOp::Back:
             back();
@@ -227,7 +258,8 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             break;
         case ScriptOp::DragNode:
             if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
-            drag(x, y, f(0), f(1), f(2));
+            a = point(n[0], n[1]);
+            drag(x, y, a.x, a.y, f(2));
             break;
         case ScriptOp::DragNodeTo:
             if (!(problem = nodePoint(c.words[0], true, x, y)).empty()) return problem;
@@ -278,15 +310,8 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             return expectOutbound(c.words[0]);
         case ScriptOp::ExpectNoOutbound:
             return expectOutbound("");
-        case ScriptOp::Screenshot: {
-            std::filesystem::path p =
-                std::filesystem::path(c.rest).is_absolute() || screenshotDir_.empty()
-                    ? std::filesystem::path(c.rest)
-                    : std::filesystem::path(screenshotDir_) / c.rest;
-            if (!host_.screenshot(p.string()))
-                return "cannot write the screenshot " + quoted(p.string());
-            break;
-        }
+        case ScriptOp::Screenshot:
+            return screenshot(c);
         case ScriptOp::Background:
             background(f(0));
             break;
@@ -295,6 +320,12 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             break;
         case ScriptOp::Seed:
             Random::instance().seed(uint64_t(n[0]));
+            break;
+        case ScriptOp::Points:
+            designPoints_ = c.words[0] == "design";
+            break;
+        case ScriptOp::CheckEdges:
+            edgesOff_ = c.words[0] == "off";
             break;
         case ScriptOp::ExpectColour: {
             if (!(problem = nodePoint(c.words[0], false, x, y)).empty()) return problem;
@@ -376,6 +407,10 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
 RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     soundStart_ = host_.audio().records().size();
     outboundStart_ = outbound::recorded().size();
+    designPoints_ = false;
+    edgesOff_ = false;
+    firstBandedLine_ = 0;
+    banded_.clear();
     for (const auto& c : commands) {
         std::string problem = step(c);
         if (!problem.empty()) {
@@ -384,6 +419,9 @@ RunResult ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
             return {1, line.str()};
         }
     }
+    if (!banded_.empty())
+        return {1, scriptName_ + ":" + std::to_string(firstBandedLine_) +
+                       ": screenshot: black band at an edge: " + banded_};
     return {};
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/host/script.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ public:
     ScriptRunner(HeadlessHost& host, std::string scriptName, std::string screenshotDir);
 
     RunResult run(const std::vector<ScriptCommand>& commands);
+    // With `on`, every screenshot is looked at too: one with a black band at an edge fails
+    // the run once the script has ended (every such screenshot named).
+    void setCheckEdges(bool on) { checkEdges_ = on; }
 
     // Gestures, shared with the monkey. Durations in seconds, at least one frame.
     void tap(float x, float y);
@@ -44,6 +48,8 @@ private:
     std::string step(const ScriptCommand& c);  // "" or what was seen instead
     std::string nodePoint(const std::string& name, bool mustBeVisible, float& x, float& y);
     std::string expectSound(const std::string& path, bool wanted) const;
+    std::string screenshot(const ScriptCommand& c);
+    Vec2 point(double x, double y) const;  // a script's X Y as a world point
     std::string expectOutbound(const std::string& kind) const;  // "" kind: none at all
     void frames(int n);
 
@@ -52,6 +58,11 @@ private:
     std::string screenshotDir_;
     size_t soundStart_ = 0;     // records before the script began
     size_t outboundStart_ = 0;  // requests to leave the game before the script began
+    bool designPoints_ = false;  // X Y are design points (points design)
+    bool checkEdges_ = false;    // asked for by the program (--check-edges)
+    bool edgesOff_ = false;      // switched off by the script for what follows
+    int firstBandedLine_ = 0;    // the first screenshot with a black band at an edge
+    std::string banded_;         // those screenshots and their bands
 };
 
 // The first node named `name` under `root`, pre-order from `root` itself; null when none.

@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/director/director.h"
+#include "engine/host/design_points.h"
 #include "engine/host/screen_name.h"
 #include "engine/host/view.h"
 #include "engine/platform/file_utils.h"
@@ -56,6 +57,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
             engine::log("desktop: removed %d share and camera copies of an earlier run", removed);
 
     setScreenNameResolver(screenName);
+    setDesignPointMapper([](Vec2 p) { return AdapterScreen::getInstance()->getExactPostion(p); });
     Scene* scene = Scene::create();
     if (LoadingLayer* loading = LoadingLayer::create()) scene->addChild(loading);
     director->runWithScene(scene);

@@ -65,6 +65,16 @@ Sprite* addChildSprite(Node* parent, const char* file, const Vec2& position, int
     return sprite;
 }
 
+// The props are placed on the 1136 x 768 middle of the landscape; the picture is drawn wider
+// around it so it reaches the sides of the widest phones.
+const Size kPropsArea{1136, 768};
+
+Vec2 onLandscape(const Node* landscape, Vec2 at) {
+    const Size& s = landscape->getContentSize();
+    return {at.x + std::max(0.0f, (s.width - kPropsArea.width) / 2),
+            at.y + std::max(0.0f, (s.height - kPropsArea.height) / 2)};
+}
+
 Vec2 worldCentre(Node* node) {
     Node* parent = node->getParent();
     return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
@@ -313,10 +323,11 @@ void MapLayer::addAnimationSprite() {
                            {"map/pipe4.png", {965, 768}},
                            {"map/pipe0.png", {800, 768}}};
     for (const Pipe& p : pipes)
-        if (Sprite* s = addChildSprite(bg_, p.file, p.at, 0)) s->setAnchorPoint({0.5f, 1.0f});
+        if (Sprite* s = addChildSprite(bg_, p.file, onLandscape(bg_, p.at), 0))
+            s->setAnchorPoint({0.5f, 1.0f});
 
     if (ParticleSystem* water = ParticleSystem::create("map/water.plist")) {
-        water->setPosition(865, 685);
+        water->setPosition(onLandscape(bg_, {865, 685}));
         bg_->addChild(water);
     }
 
@@ -335,7 +346,7 @@ void MapLayer::addAnimationSprite() {
         {"map/decoration7.png", {1040, 75}, {25, 3}, 4.4f},
     };
     for (const Float& f : floats) {
-        Sprite* s = addChildSprite(bg_, f.file, f.at, 0);
+        Sprite* s = addChildSprite(bg_, f.file, onLandscape(bg_, f.at), 0);
         if (!s) continue;
         s->runAction(RepeatForever::create(
             Sequence::create(EaseSineInOut::create(MoveBy::create(f.t, f.by)),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/render/gl_program.h"
 #include "engine/render/texture2d.h"
@@ -70,6 +71,7 @@ void MyScollView::setAdapter(MyBaseAdapter* next) {
     for (unsigned i = 0; i < count; ++i) {
         EventSprite* item = adapter->getItem(i);
         if (!item) continue;
+        item->setName("listItem" + std::to_string(i));  // for scripts: the item's place in the list
         items.emplace_back(item);
         widest = std::max(widest, item->getContentSize().width);
         tallest = std::max(tallest, item->getContentSize().height);

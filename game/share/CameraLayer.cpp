@@ -1,5 +1,7 @@
 #include "game/share/CameraLayer.h"
 
+#include <algorithm>
+
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
@@ -46,10 +48,15 @@ Size pictureSize(const std::string& name) {
     return Size(image.getWidth() / density, image.getHeight() / density);
 }
 
-Sprite* screenWide(Texture2D* texture) {
+// The camera picture scaled to cover the whole visible screen, whatever its shape, so neither
+// the screen behind the album nor the photo (the design area) shows an empty band.
+Sprite* screenCovering(Texture2D* texture) {
     Sprite* s = Sprite::createWithTexture(texture);
-    if (s && texture->getContentSize().width > 0)
-        s->setScale(Director::getInstance()->getVisibleSize().width / texture->getContentSize().width);
+    // In points: a texture of the 2x set has twice the pixels.
+    const Size size = texture ? texture->getContentSize() : Size::ZERO;
+    const Size visible = Director::getInstance()->getVisibleSize();
+    if (s && size.width > 0 && size.height > 0)
+        s->setScale(std::max(visible.width / size.width, visible.height / size.height));
     return s;
 }
 }  // namespace
@@ -190,9 +197,9 @@ void CameraLayer::completeCapture(Texture2D* texture) {
     camera->close();
     stopListening();
 
-    // The photo: the camera picture across the screen's width, the box on top, cut to the frame.
+    // The photo: the camera picture covering the screen, the box on top, cut to the frame.
     const Size frameSize = photoFrame_->getContentSize();
-    RefPtr<Sprite> photo(screenWide(texture));
+    RefPtr<Sprite> photo(screenCovering(texture));
     RefPtr<RenderTexture> rt(
         RenderTexture::create(int(frameSize.width + 0.5f), int(frameSize.height + 0.5f)));
     if (rt && photo) {
@@ -214,7 +221,7 @@ void CameraLayer::completeCapture(Texture2D* texture) {
     if (!album) return;
     addChild(album);
     album->setRender(rt.get());
-    Sprite* behind = screenWide(texture);
+    Sprite* behind = screenCovering(texture);
     if (behind) {
         const Size& mine = getContentSize();
         behind->setPosition(mine.width / 2, mine.height / 2);

@@ -24,15 +24,24 @@ What is checked:
   - layout_nodes/*.txt: sections "[layout file]" followed by "node NAME" / "animation NAME"
     lines, checked against the built layout (nested layouts' nodes count, as they are in the
     tree the game searches).
-  - the sources the content plan had to leave out (--plan-errors).
+  - the sources the content plan had to leave out (--plan-errors);
+  - pictures cut at their own edge: a PNG (or a frame of a sprite sheet) whose opaque pixels
+    reach an edge of the picture looks cut off on screen. Pictures meant to run edge to edge
+    (a table across the screen, a belt piece that joins the next one, a pipe that hangs from
+    the sky) are listed in edge_to_edge.txt with the edges they may reach; an entry that names
+    no built picture, or edges none of its pictures reach any more, is reported too. JPEGs are
+    backgrounds and opaque by nature, so they are not looked at. Needs pngtopnm (--pngtopnm).
 Exit status 1 lists every problem, one per line.
 """
 
 import argparse
+import concurrent.futures
+import fnmatch
 import json
 import os
 import plistlib
 import re
+import subprocess
 import sys
 
 LAYOUT_FOLDER = "studio"
@@ -315,17 +324,163 @@ def audit(content_dir, game_dir, tables_dir):
     return problems, len(wanted), len(pending)
 
 
+# --- pictures cut at their own edge ------------------------------------------------------
+
+EDGES = ("top", "bottom", "left", "right")
+OPAQUE = 128  # the alpha from which a pixel counts as drawn
+
+
+def alpha_plane(path, pngtopnm):
+    """(width, height, alpha bytes row by row from the top) of a PNG; None if unreadable."""
+    try:
+        out = subprocess.run([pngtopnm, "-alpha", path], capture_output=True, timeout=60).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    parts = out.split(maxsplit=4)
+    if len(parts) < 5 or parts[0] != b"P5":
+        return None
+    w, h, maxval = int(parts[1]), int(parts[2]), int(parts[3])
+    data = parts[4]
+    if maxval > 255:  # 16-bit samples: the high byte is enough to tell drawn from empty
+        data = data[0::2]
+    return (w, h, data) if len(data) >= w * h else None
+
+
+def touched_edges(plane, rect):
+    """The edges of `rect` (x, y, w, h) along which some pixel of `plane` is opaque."""
+    w, _h, a = plane
+    x, y, rw, rh = rect
+    lines = {"top": (y * w + x, 1, rw), "bottom": ((y + rh - 1) * w + x, 1, rw),
+             "left": (y * w + x, w, rh), "right": (y * w + x + rw - 1, w, rh)}
+    return {edge for edge, (start, step, n) in lines.items()
+            if max(a[start:start + step * n:step], default=0) >= OPAQUE}
+
+
+def numbers(text):
+    return [int(float(v)) for v in re.findall(r"-?[\d.]+", str(text))]
+
+
+def frame_rects(doc):
+    """{frame name: ((x, y, w, h) in the texture, the edges that are the frame's own)} of a
+    sheet plist. A frame trimmed on a side keeps that side's edge off the list: there the
+    cut is the packer's, not the picture's. Rotated frames are checked as they lie."""
+    out = {}
+    for name, fr in (doc.get("frames") or {}).items():
+        if not isinstance(fr, dict):
+            continue
+        rect = numbers(fr.get("frame", fr.get("textureRect", "")))
+        if len(rect) != 4:
+            continue
+        x, y, w, h = rect
+        if fr.get("rotated") or fr.get("textureRotated"):
+            out[name] = ((x, y, h, w), set(EDGES))
+            continue
+        colour = numbers(fr.get("sourceColorRect", "")) or [0, 0, w, h]
+        size = numbers(fr.get("sourceSize", fr.get("spriteSourceSize", ""))) or [w, h]
+        own = set()
+        if len(colour) == 4 and len(size) == 2:
+            ox, oy, cw, ch = colour
+            own = {e for e, on in (("top", oy <= 0), ("left", ox <= 0), ("bottom", oy + ch >= size[1]),
+                                   ("right", ox + cw >= size[0])) if on}
+        out[name] = ((x, y, w, h), own)
+    return out
+
+
+def read_allowed(path):
+    """[(pattern, edges, 'file:line')] from edge_to_edge.txt: "NAME [EDGE ...]", shell
+    wildcards allowed in NAME, no edge named meaning all four."""
+    allowed = []
+    if os.path.isfile(path):
+        for line, where in read_names(path):
+            words = line.split("#", 1)[0].split()
+            if words:
+                allowed.append((words[0], set(words[1:]) or set(EDGES), where))
+    return allowed
+
+
+def edge_problems(content, tables_dir, pngtopnm="pngtopnm"):
+    """Pictures whose opaque pixels reach their own edge without being listed as meant to."""
+    problems = []
+    allowed = read_allowed(os.path.join(tables_dir, "edge_to_edge.txt"))
+    for pattern, edges, where in allowed:
+        if edges - set(EDGES):
+            problems.append("%s: '%s' is not an edge (top, bottom, left, right)" % (where, " ".join(sorted(edges - set(EDGES)))))
+
+    # Each job: (name told, picture file, rects to check with their own edges).
+    jobs, sheet_textures = [], set()
+    for rel in sorted(content.files):
+        if not rel.endswith(".plist"):
+            continue
+        try:
+            with open(content.path(rel), "rb") as f:
+                doc = plistlib.load(f)
+        except (OSError, plistlib.InvalidFileException, ValueError):
+            continue
+        if not isinstance(doc, dict) or not isinstance(doc.get("metadata"), dict) or "frames" not in doc:
+            continue
+        texture = doc["metadata"].get("textureFileName", "")
+        tex = os.path.join(os.path.dirname(rel), texture).replace(os.sep, "/")
+        if tex not in content.files:
+            continue
+        sheet_textures.add(tex)
+        jobs.append((rel, tex, [(rel + ":" + name, r, own) for name, (r, own) in sorted(frame_rects(doc).items())]))
+    for rel in sorted(content.files):
+        if rel.lower().endswith(".png") and rel not in sheet_textures:
+            jobs.append((rel, rel, None))
+
+    def look(job):
+        told, picture, frames = job
+        plane = alpha_plane(content.path(picture), pngtopnm)
+        if plane is None:
+            return [(told, None)]
+        if frames is None:
+            frames = [(told, (0, 0, plane[0], plane[1]), set(EDGES))]
+        return [(name, touched_edges(plane, r) & own) for name, r, own in frames
+                if r[0] >= 0 and r[1] >= 0 and r[2] > 0 and r[3] > 0
+                and r[0] + r[2] <= plane[0] and r[1] + r[3] <= plane[1]]
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+        results = [r for rs in pool.map(look, jobs) for r in rs]
+
+    used = {where: set() for _p, _e, where in allowed}   # edges each entry was needed for
+    matched = {where: False for _p, _e, where in allowed}
+    for name, touched in results:
+        if touched is None:
+            problems.append("'%s' is not a readable PNG" % name)
+            continue
+        may = set()
+        for pattern, edges, where in allowed:
+            if fnmatch.fnmatchcase(name, pattern):
+                matched[where] = True
+                used[where] |= touched & edges
+                may |= edges
+        cut = [e for e in EDGES if e in touched - may]
+        if cut:
+            problems.append("'%s' is cut at its %s edge%s: draw it whole, or list it in "
+                            "edge_to_edge.txt if it is meant to run to the edge"
+                            % (name, " and ".join(cut), "s" if len(cut) > 1 else ""))
+    for pattern, edges, where in allowed:
+        if not matched[where]:
+            problems.append("%s: '%s' names no built picture" % (where, pattern))
+        elif not edges & used[where] and not edges - set(EDGES):
+            problems.append("%s: '%s' no longer reaches its %s edge: remove the line"
+                            % (where, pattern, " or ".join(e for e in EDGES if e in edges)))
+    return problems
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description="content audit")
     ap.add_argument("--content", required=True)
     ap.add_argument("--game", required=True)
     ap.add_argument("--tables", required=True)
     ap.add_argument("--plan-errors", help="the content plan's list of sources it left out")
+    ap.add_argument("--pngtopnm", default="pngtopnm", help="netpbm's pngtopnm, to read the pictures' alpha")
     args = ap.parse_args(argv[1:])
     if not os.path.isdir(args.content):
         print("content audit: %s does not exist (build the 'content' target)" % args.content)
         return 1
     problems, checked, pending = audit(args.content, args.game, args.tables)
+    problems += edge_problems(Content(args.content), args.tables, args.pngtopnm)
     if args.plan_errors and os.path.isfile(args.plan_errors):
         problems += ["source left out of the build: " + line.strip()
                      for line in open(args.plan_errors, encoding="utf-8") if line.strip()]

@@ -494,5 +494,72 @@ class AuditTest(unittest.TestCase):
         self.assertEqual(self.problems(), ["'hand.png' is built now: remove it from pending.txt:2"])
 
 
+class EdgeAuditTest(unittest.TestCase):
+    """The rule for pictures cut at their own edge, on pictures rendered here."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="glimmer-edge-test-")
+        self.content = os.path.join(self.dir, "content")
+        self.tables = os.path.join(self.dir, "tables")
+        os.makedirs(self.tables)
+
+    def tearDown(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def picture(self, rel, shapes, w=40, h=30):
+        """A PNG of `shapes` (SVG elements) on a transparent w x h picture."""
+        path = os.path.join(self.content, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        svg = '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">%s</svg>' % (w, h, shapes)
+        subprocess.run(["rsvg-convert", "--format=png", "-o", path], input=svg.encode(), check=True)
+
+    def problems(self, allowed=""):
+        write(os.path.join(self.tables, "edge_to_edge.txt"), allowed)
+        return content_audit.edge_problems(content_audit.Content(self.content), self.tables)
+
+    def test_pictures_reaching_their_edges_are_named_with_those_edges(self):
+        self.picture("whole.png", '<circle cx="20" cy="15" r="10" fill="red"/>')
+        self.picture("soft.png", '<rect x="0" y="5" width="40" height="20" fill="red" opacity="0.3"/>')
+        self.picture("jar.png", '<rect x="5" y="-10" width="30" height="30" fill="red"/>')
+        self.picture("table.png", '<rect x="-5" y="10" width="50" height="30" fill="red"/>')
+        self.assertEqual(self.problems(), [
+            "'jar.png' is cut at its top edge: draw it whole, or list it in edge_to_edge.txt "
+            "if it is meant to run to the edge",
+            "'table.png' is cut at its bottom and left and right edges: draw it whole, or list it "
+            "in edge_to_edge.txt if it is meant to run to the edge"])
+        # Listed with the edges it may reach, the table passes; a further edge still counts.
+        self.assertEqual(len(self.problems("table.png bottom left right\njar.png top\n")), 0)
+        self.assertEqual(len(self.problems("t*.png left right\njar.png\n")), 1)
+
+    def test_sheet_frames_are_looked_at_one_by_one(self):
+        # Two frames side by side: the left one whole, the right one cut at its top; a third
+        # frame was trimmed by the packer at its top, so that edge is not its own.
+        self.picture("ui/sheet.png", '<circle cx="10" cy="15" r="6" fill="red"/>'
+                                     '<rect x="22" y="0" width="16" height="20" fill="red"/>'
+                                     '<rect x="44" y="0" width="12" height="12" fill="red"/>', w=60)
+        frames = {
+            "whole.png": {"frame": "{{0,0},{20,30}}", "sourceColorRect": "{{0,0},{20,30}}", "sourceSize": "{20,30}"},
+            "cut.png": {"frame": "{{20,0},{20,30}}", "sourceColorRect": "{{0,0},{20,30}}", "sourceSize": "{20,30}"},
+            "trimmed.png": {"frame": "{{42,0},{16,14}}", "sourceColorRect": "{{2,6},{16,14}}", "sourceSize": "{20,30}"},
+        }
+        with open(os.path.join(self.content, "ui", "sheet.plist"), "wb") as f:
+            plistlib.dump({"frames": frames, "metadata": {"format": 2, "textureFileName": "sheet.png"}}, f)
+        problems = self.problems()
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("'ui/sheet.plist:cut.png' is cut at its top edge", problems[0])
+
+    def test_the_list_stays_true(self):
+        self.picture("belt.png", '<rect x="-5" y="5" width="50" height="20" fill="red"/>')
+        self.picture("star.png", '<circle cx="20" cy="15" r="10" fill="red"/>')
+        problems = self.problems("belt.png left right\nstar.png\nghost.png top\nbelt.png middle\n")
+        self.assertEqual(problems, [
+            "edge_to_edge.txt:4: 'middle' is not an edge (top, bottom, left, right)",
+            "edge_to_edge.txt:2: 'star.png' no longer reaches its top or bottom or left or right edge: "
+            "remove the line",
+            "edge_to_edge.txt:3: 'ghost.png' names no built picture"])
+        write(os.path.join(self.content, "broken.png"), "not a picture")
+        self.assertIn("'broken.png' is not a readable PNG", self.problems("belt.png left right\n"))
+
+
 if __name__ == "__main__":
     unittest.main()

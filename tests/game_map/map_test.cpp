@@ -359,6 +359,24 @@ TEST_F(MapTest, FramesOf2048PixelsShowTheLargeBackgroundUnderTheHiddenOne) {
     director()->setFrameSize(frame.width, frame.height);
 }
 
+TEST_F(MapTest, PropsKeepTheirPlacesOnTheLandscapeDrawnWiderForWidePhones) {
+    MapLayer* map = MapLayer::create();
+    ASSERT_NE(map, nullptr);
+    Sprite* bg = map->getBackground();
+    const Size& s = bg->getContentSize();
+    EXPECT_GE(s.width, 1494.0f) << "the landscape reaches the sides of a 21:9 frame";
+    // Where the props stand on the 1136 x 768 the description places them on, from its centre.
+    const Vec2 given[] = {{795, 768}, {965, 768}, {800, 768}, {865, 685}, {20, 505},
+                          {40, 370},  {60, 290},  {45, 195},  {940, 52},  {1040, 75}};
+    std::vector<Vec2> seen;
+    for (Node* child : bg->getChildren())
+        seen.push_back(child->getPosition() - Vec2{s.width / 2, s.height / 2});
+    ASSERT_EQ(seen.size(), std::size(given));
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen[i].fuzzyEquals(given[i] - Vec2{568, 384}, 0.01f))
+            << i << ": " << seen[i].x << " " << seen[i].y;
+}
+
 // A call coming in or the app going to the background cancels the finger on a house: the map
 // stays as it was, and the next real tap still chooses.
 TEST_F(MapTest, ACancelledTouchChoosesNoHouse) {

@@ -184,7 +184,7 @@ protected:
 
 TEST_F(ShareScreensTest, PhotoCombinesCameraAndBoxOpensTheAlbumAndReopensTheCamera) {
     picture("data/cotainer.png", 100, 100, kRed, kRed, kRed, kRed);
-    // A square picture: scaled to the screen's width it is taller than the frame, so its
+    // A square picture: scaled to cover the screen it is taller than the frame, so its
     // middle band is what the photo keeps.
     bridge_->picture = picture("camera.png", 240, 240, kGreen, kBlue, kYellow, kMagenta);
     auto* cam = CameraLayer::create();
@@ -236,6 +236,39 @@ TEST_F(ShareScreensTest, PhotoCombinesCameraAndBoxOpensTheAlbumAndReopensTheCame
         for (Node* c : cam->getChildren()) behind += c->getLocalZOrder() == -1;
         EXPECT_EQ(behind, 0);
     }
+}
+
+TEST_F(ShareScreensTest, PhotoCoversTheFrameAndTheScreenOfATablet) {
+    // A 4:3 tablet shows a world of 960 x 720; a 16:9 camera picture scaled to the width would
+    // leave bands above and below, so it is scaled to cover the screen instead.
+    auto* d = Director::getInstance();
+    d->setFrameSize(1024, 768);
+    d->setDesignResolutionSize(960, 720, ResolutionPolicy::SHOW_ALL);
+    bridge_->picture = picture("camera.png", 320, 180, kGreen, kBlue, kYellow, kMagenta);
+    auto* cam = CameraLayer::create();
+    ASSERT_TRUE(cam);
+    show(cam);
+    tap(cam->studioLayer, "btn_photo");
+    ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, 10));
+
+    const Image& photo = childOf<AblumLayer>(cam)->getPicture();
+    ASSERT_EQ(photo.getWidth(), 960);
+    ASSERT_EQ(photo.getHeight(), 640);
+    struct Probe { int x, y; Color4B colour; const char* what; };
+    for (const Probe& p : {Probe{2, 2, kGreen, "top left"}, Probe{957, 2, kBlue, "top right"},
+                           Probe{2, 637, kYellow, "bottom left"},
+                           Probe{957, 637, kMagenta, "bottom right"}})
+        EXPECT_TRUE(near(photo.getPixel(p.x, p.y), p.colour)) << p.what << " " << str(photo.getPixel(p.x, p.y));
+
+    Sprite* behind = nullptr;
+    for (Node* c : cam->getChildren())
+        if (c->getLocalZOrder() == -1) behind = dynamic_cast<Sprite*>(c);
+    ASSERT_TRUE(behind);
+    const Rect box = behind->getBoundingBox();
+    EXPECT_LE(box.getMinX(), 0.01f);
+    EXPECT_LE(box.getMinY(), 0.01f);
+    EXPECT_GE(box.getMaxX(), 959.99f);
+    EXPECT_GE(box.getMaxY(), 719.99f);
 }
 
 TEST_F(ShareScreensTest, PhotoFailuresLeaveTheScreenUsable) {

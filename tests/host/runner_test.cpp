@@ -6,6 +6,7 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/host/design_points.h"
 #include "engine/host/script_runner.h"
 #include "engine/platform/outbound.h"
 #include "engine/render/image.h"
@@ -17,11 +18,14 @@ using hosttest::DemoHostTest;
 
 namespace {
 
-RunResult play(HeadlessHost& host, const std::string& text, const std::string& shots = "") {
+RunResult play(HeadlessHost& host, const std::string& text, const std::string& shots = "",
+               bool checkEdges = false) {
     std::vector<ScriptCommand> commands;
     ScriptError error;
     EXPECT_TRUE(parseScript(text, commands, error)) << error.line << ": " << error.message;
-    return ScriptRunner(host, "t.script", shots).run(commands);
+    ScriptRunner runner(host, "t.script", shots);
+    runner.setCheckEdges(checkEdges);
+    return runner.run(commands);
 }
 
 Vec2 blockPosition() {
@@ -45,6 +49,17 @@ TEST_F(DemoHostTest, ScriptPlaysTheDemo) {
                        "wait 0.6\n"
                        "back\n"
                        "expect-node back_note visible\n");
+    EXPECT_EQ(r.status, 0) << r.message;
+}
+
+TEST_F(DemoHostTest, TapNearTapsBesideTheNodesCentre) {
+    // The block (120 x 120) takes a tap 50 points from its centre, and none 70 points away.
+    Vec2 centre = blockPosition() + Vec2{60, 60};
+    RunResult r = play(*host_, "tap-near block 70 0\nexpect-no-sound bounce.mp3\n");
+    EXPECT_EQ(r.status, 0) << r.message;
+    EXPECT_NEAR(host_->fingerAt().x, centre.x + 70, 0.01);
+    EXPECT_NEAR(host_->fingerAt().y, centre.y, 0.01);
+    r = play(*host_, "tap-near block 50 -50\nexpect-sound bounce.mp3\n");
     EXPECT_EQ(r.status, 0) << r.message;
 }
 
@@ -197,6 +212,57 @@ TEST_F(DemoHostTest, ScreenshotIsWrittenAndDecodes) {
     EXPECT_NEAR(sky.b, 255, 2);
     EXPECT_NEAR(block.r, 255, 2);
     EXPECT_NEAR(block.g, 90, 2);
+}
+
+TEST_F(DemoHostTest, DesignPointsGoThroughTheGamesMapping) {
+    // As a game whose design area sits 100 points in and 50 up on this frame.
+    setDesignPointMapper([](Vec2 p) { return Vec2{p.x + 100, p.y + 50}; });
+    const struct {
+        const char* script;
+        Vec2 finger;
+    } cases[] = {
+        {"down 10 20\n", {10, 20}},  // world points until asked otherwise
+        {"points design\ndown 10 20\n", {110, 70}},
+        {"points design\ndown 0 0\nmove 30 40\n", {130, 90}},
+        {"points design\ndown 0 0\nglide 30 40 0.1\n", {130, 90}},
+        {"points design\ncircle 10 20 5 1 0.1\n", {115, 70}},  // a whole turn round (110, 70)
+        {"points design\npoints world\ndown 10 20\n", {10, 20}},
+        {"points design\ndown 1 1\n", {101, 51}},
+        {"down 10 20\n", {10, 20}},  // every run starts in world points again
+    };
+    for (const auto& c : cases) {
+        host_->touchUp();
+        RunResult r = play(*host_, c.script);
+        ASSERT_EQ(r.status, 0) << c.script << r.message;
+        EXPECT_NEAR(host_->fingerAt().x, c.finger.x, 0.01) << c.script;
+        EXPECT_NEAR(host_->fingerAt().y, c.finger.y, 0.01) << c.script;
+    }
+    // A drag ends where the mapping puts its design point.
+    Vec2 start = blockPosition();
+    ASSERT_EQ(play(*host_, "points design\ndrag-node block 400 300 0.2\n").status, 0);
+    EXPECT_NEAR(blockPosition().x - start.x, 500 - (start.x + 60), 0.01);
+    EXPECT_NEAR(blockPosition().y - start.y, 350 - (start.y + 60), 0.01);
+    setDesignPointMapper(nullptr);
+}
+
+TEST_F(DemoHostTest, CheckedScreenshotsWithABlackEdgeFailTheRun) {
+    if (!host_->hasGL()) GTEST_SKIP() << "no headless GL here";
+    std::string shots = (dir_ / "shots").string();
+    EXPECT_EQ(play(*host_, "screenshot full.png\n", shots, true).status, 0);
+    // The sky stops 40 points under the top and 30 short of the right edge: the clear colour
+    // (black) shows there. Every banded screenshot is named, the run goes on to its end.
+    findNodeByName(activeScene(), "background")->setContentSize({1106, 600});
+    RunResult r = play(*host_, "wait 0.1\nscreenshot a.png\nscreenshot b.png\n", shots, true);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.message,
+              "t.script:2: screenshot: black band at an edge: "
+              "a.png (40 black rows at the top, 30 black columns at the right); "
+              "b.png (40 black rows at the top, 30 black columns at the right)");
+    EXPECT_EQ(play(*host_, "screenshot a.png\n", shots, false).status, 0);  // not asked to look
+    // A script may turn the look off for a screen that shows what lies behind the game.
+    r = play(*host_, "check-edges off\nscreenshot a.png\ncheck-edges on\nscreenshot b.png\n", shots, true);
+    EXPECT_EQ(r.message, "t.script:4: screenshot: black band at an edge: "
+                         "b.png (40 black rows at the top, 30 black columns at the right)");
 }
 
 TEST_F(DemoHostTest, MonkeyRunsFiveThousandEventsAndRepeatsFromItsSeed) {
