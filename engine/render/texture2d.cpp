@@ -145,6 +145,39 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
+namespace {
+bool fitsTheGpu(const Image& image) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    int limit = Texture2D::getSizeLimit();
+    if (limit > 0 && (maxSize <= 0 || limit < maxSize)) maxSize = limit;
+    return maxSize <= 0 || (image.getWidth() <= maxSize && image.getHeight() <= maxSize);
+}
+
+// A phone's GPU may take no texture as wide as a 3x background (4096 pixels a side is a common
+// limit): the same picture of the next smaller set stands in, the same size in points. Moves
+// `path` and `density` to that picture; false when there is none.
+bool smallerSetOf(std::string& path, float& density) {
+    const FileUtils& files = FileUtils::getInstance();
+    const auto& folders = files.getResolutionFolders();
+    for (const auto& from : folders) {
+        size_t at = path.rfind("/" + from.folder);
+        if (from.density != density || at == std::string::npos) continue;
+        std::string rest = path.substr(at + 1 + from.folder.size());
+        std::string place = path.substr(0, at + 1);
+        const FileUtils::ResolutionFolder* best = nullptr;
+        for (const auto& to : folders)
+            if (to.density < density && (!best || to.density > best->density) &&
+                files.isFileExist(place + to.folder + rest))
+                best = &to;
+        path = best ? place + best->folder + rest : place + rest;
+        density = best ? best->density : 1;
+        return best || files.isFileExist(path);
+    }
+    return false;
+}
+}  // namespace
+
 std::string TextureCache::keyFor(const std::string& name) const {
     return FileUtils::getInstance().fullPathForFilename(name);
 }
@@ -157,6 +190,12 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (!image.initWithImageFile(key)) return nullptr;  // Image logged why
     // A file outside the content (the game's own saved pictures) has the running density.
     float density = FileUtils::getInstance().getDensityOfPath(key);
+    std::string file = key;
+    while (!fitsTheGpu(image) && smallerSetOf(file, density)) {
+        logWarn("texture: \"%s\" is larger than the GPU takes; its smaller set stands in",
+                key.c_str());
+        if (!image.initWithImageFile(file)) return nullptr;
+    }
     Texture2D* t = Texture2D::createWithImage(std::move(image), key, density);
     if (!t) {
         logError("texture: cannot upload \"%s\"", key.c_str());

@@ -46,6 +46,10 @@ public:
     bool isSmoothed() const { return smoothed_; }
 
     unsigned getName() const { return name_; }  // the GL texture object
+    // A texture size limit below the GPU's own, as a phone's GPU has (tests; 0 = the GPU's).
+    // Loading a picture larger than the limit takes the next smaller set of it instead.
+    static void setSizeLimit(int pixels) { sizeLimit_ = pixels; }
+    static int getSizeLimit() { return sizeLimit_; }
     // Pictures and render targets uploaded since the program started (frame figures).
     static unsigned uploadCount() { return uploads_; }
 
@@ -57,6 +61,7 @@ private:
     // `pixels` premultiplied, in the GPU's order (BGRA where glPrefersBgra()), or null.
     bool upload(int width, int height, const void* pixels);
     static inline unsigned uploads_ = 0;
+    static inline int sizeLimit_ = 0;
     unsigned name_ = 0;
     int width_ = 0, height_ = 0;
     float density_ = 1;

@@ -336,11 +336,23 @@ def alpha_plane(path, pngtopnm):
         out = subprocess.run([pngtopnm, "-alpha", path], capture_output=True, timeout=60).stdout
     except (OSError, subprocess.TimeoutExpired):
         return None
-    parts = out.split(maxsplit=4)
-    if len(parts) < 5 or parts[0] != b"P5":
+    # The header is four fields, each ended by one whitespace byte; the samples follow at once
+    # and may themselves be whitespace values (a split would swallow them).
+    m = re.match(rb"P4\s+(\d+)\s+(\d+)\s", out)
+    if m:  # only fully clear or fully opaque pixels: a bitmap, 1 (black) where clear
+        w, h = int(m.group(1)), int(m.group(2))
+        stride = (w + 7) // 8
+        bits = out[m.end():]
+        if len(bits) < stride * h:
+            return None
+        data = bytes(0 if bits[y * stride + x // 8] & (0x80 >> (x % 8)) else 255
+                     for y in range(h) for x in range(w))
+        return (w, h, data)
+    m = re.match(rb"P5\s+(\d+)\s+(\d+)\s+(\d+)\s", out)
+    if not m:
         return None
-    w, h, maxval = int(parts[1]), int(parts[2]), int(parts[3])
-    data = parts[4]
+    w, h, maxval = int(m.group(1)), int(m.group(2)), int(m.group(3))
+    data = out[m.end():]
     if maxval > 255:  # 16-bit samples: the high byte is enough to tell drawn from empty
         data = data[0::2]
     return (w, h, data) if len(data) >= w * h else None
@@ -449,8 +461,10 @@ def edge_problems(content, tables_dir, pngtopnm="pngtopnm"):
             problems.append("'%s' is not a readable PNG" % name)
             continue
         may = set()
+        # The 2x and 3x sets of a picture share its entry.
+        plain = re.sub(r"^\d+x/", "", name)
         for pattern, edges, where in allowed:
-            if fnmatch.fnmatchcase(name, pattern):
+            if fnmatch.fnmatchcase(plain, pattern):
                 matched[where] = True
                 used[where] |= touched & edges
                 may |= edges

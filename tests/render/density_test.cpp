@@ -102,6 +102,24 @@ TEST_F(DensityTest, TheFramePicksTheSetAndPicturesKeepTheirSizeInPoints) {
     EXPECT_EQ(FileUtils::getInstance().fullPathForFilename("a.png"), (root_ / "a.png").string());
 }
 
+TEST_F(DensityTest, APictureTooLargeForTheGpuComesFromTheNextSmallerSet) {
+    picture("3x/a.png", 12, 6, {0, 255, 255, 255});
+    picture("3x/big.png", 30, 3, {1, 2, 3, 255});
+    picture("big.png", 10, 1, {4, 5, 6, 255});  // no 2x twin: the 1x one stands in
+    useFrame(192);                               // three pixels per point
+    FileUtils::getInstance().setResolutionFolders({{"3x/", 3}, {"2x/", 2}});
+    Texture2D::setSizeLimit(10);
+    Texture2D* a = TextureCache::getInstance().addImage("a.png");
+    Texture2D* big = TextureCache::getInstance().addImage("big.png");
+    Texture2D::setSizeLimit(0);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 8);  // the 2x set's
+    EXPECT_EQ(a->getContentSize(), Size(4, 2));
+    EXPECT_EQ(big->getPixelsWide(), 10);
+    EXPECT_EQ(big->getContentSize(), Size(10, 1));
+}
+
 TEST_F(DensityTest, SheetFramesAreInPointsOfTheirSet) {
     std::ofstream(root_ / "2x" / "s.plist")
         << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>frames</key><dict>"
