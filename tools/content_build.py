@@ -208,7 +208,6 @@ def sox_layer(args, path):
     run(cmd)
 
 
-VOICE_SCHEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "voice.scm")
 # Loudness on a phone speaker: the spoken prompt above everything, the music well under it,
 # effects between. RMS targets in dBFS; the peak stays under the ceiling, with room for the
 # encoder's overshoot.
@@ -224,7 +223,7 @@ def speak(text, out_wav, tmp):
     """Festival's HTS voice says text, a little slower than it reads the news; the line is
     trimmed of its silence and faded at both ends so it starts the moment it plays."""
     raw = os.path.join(tmp, "spoken.wav")
-    run(["festival", "--batch", VOICE_SCHEME,
+    run(["festival", "--batch", cc.VOICE_SCHEME,
          "(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)" % (scheme_string(text), scheme_string(raw))])
     trimmed = os.path.join(tmp, "trimmed.wav")
     # A little warmth low and brightness high; the cut sits far down (-60 dB), so the soft
@@ -235,22 +234,11 @@ def speak(text, out_wav, tmp):
     run(["sox", "-R", trimmed, out_wav, "fade", "q", "0.005", "-0", "0.02"])
 
 
-def levels(path):
-    """(RMS, peak) of a WAV file in dBFS."""
-    out = subprocess.run(["sox", path, "-n", "stats"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    found = {}
-    for line in out.stderr.decode("utf-8", "replace").splitlines():
-        for key in ("RMS lev dB", "Pk lev dB"):
-            if line.startswith(key):
-                found[key] = float(line.split()[-1])
-    return found["RMS lev dB"], found["Pk lev dB"]
-
-
 def master(wav, kind, recipe, tmp):
     """Brings wav to its kind's loudness (or the recipe's "rms"), never above the ceiling."""
     src = os.path.join(tmp, "unmastered.wav")
     os.replace(wav, src)
-    rms, peak = levels(src)
+    rms, peak = cc.sound_levels(src)
     gain = min(float(recipe.get("rms", RMS_TARGET[kind])) - rms, PEAK_CEILING - peak)
     run(["sox", "-R", src, wav, "gain", "%.2f" % gain])
 

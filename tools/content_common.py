@@ -18,6 +18,7 @@ import json
 import os
 import re
 import struct
+import subprocess
 
 LAYOUT_FOLDER = "studio"
 DENSITIES = (1, 2, 3)
@@ -66,6 +67,22 @@ def fill_template(text, params, where):
     if missing:
         raise ValueError("%s: no value for %s" % (where, ", ".join("{{%s}}" % k for k in missing)))
     return PLACEHOLDER.sub(lambda m: str(params[m.group(1)]), text)
+
+
+# Festival's settings for the voice lines; a change to it rebuilds them.
+VOICE_SCHEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "voice.scm")
+
+
+def sound_levels(path):
+    """(RMS, peak) in dBFS of a sound file as sox decodes it."""
+    out = subprocess.run(["sox", "-R", path, "-n", "stats"], capture_output=True, text=True,
+                         check=True).stderr
+    found = {}
+    for line in out.splitlines():
+        for key in ("RMS lev dB", "Pk lev dB"):
+            if line.startswith(key):
+                found[key] = float(line.split()[-1])
+    return found["RMS lev dB"], found["Pk lev dB"]
 
 
 def png_size(path):

@@ -19,7 +19,6 @@ sys.dont_write_bytecode = True   # keep the source tree free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import content_common as cc  # noqa: E402
 
-VOICE_SCHEME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "voice.scm")
 
 
 class Plan:
@@ -150,7 +149,7 @@ def scan_sounds(plan, sounds_dir):
                         plan.errors.append("%s: sound '%s' must end in .mp3" % (origin, name))
                         continue
                     # A voice line is remade when the voice's own settings change.
-                    voice = [VOICE_SCHEME] if cc.sound_kind(recipe) == "voice" else []
+                    voice = [cc.VOICE_SCHEME] if cc.sound_kind(recipe) == "voice" else []
                     plan.add(name, {"kind": "sound", "recipe": recipe}, voice, origin)
             except (ValueError, KeyError, TypeError) as e:
                 plan.errors.append("%s: %s" % (origin, e))

@@ -18,18 +18,6 @@ VOICE_OVER_MUSIC_DB = 6.0
 MAX_PEAK_DB = -1.0
 
 
-def levels(path):
-    """(RMS, peak) of the decoded file in dBFS."""
-    out = subprocess.run(["sox", "-R", path, "-n", "stats"], capture_output=True, text=True,
-                         check=True).stderr
-    found = {}
-    for line in out.splitlines():
-        for key in ("RMS lev dB", "Pk lev dB"):
-            if line.startswith(key):
-                found[key] = float(line.split()[-1])
-    return found["RMS lev dB"], found["Pk lev dB"]
-
-
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--content", required=True)
@@ -44,7 +32,7 @@ def main():
     present = [(n, k) for n, k in sounds if os.path.isfile(os.path.join(args.content, n))]
     failures = ["%s is not built" % n for n, k in sounds if (n, k) not in present]
     with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        measured = list(pool.map(lambda s: levels(os.path.join(args.content, s[0])), present))
+        measured = list(pool.map(lambda s: cc.sound_levels(os.path.join(args.content, s[0])), present))
 
     by_kind = {"voice": [], "effect": [], "music": []}
     for (name, kind), (rms, peak) in zip(present, measured):
