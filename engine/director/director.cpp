@@ -287,4 +287,9 @@ Vec2 Director::convertFrameToWorld(Vec2 p) const {
             (frameSize_.height - p.y - viewport_.origin.y) / scaleY_};
 }
 
+Vec2 Director::convertWorldToFrame(Vec2 w) const {
+    return {w.x * scaleX_ + viewport_.origin.x,
+            frameSize_.height - (w.y * scaleY_ + viewport_.origin.y)};
+}
+
 }  // namespace engine

@@ -88,6 +88,7 @@ public:
     Rect getViewport() const { return viewport_; }  // pixels, origin bottom-left
     // A point in frame pixels (origin top-left, as windows report) to world points.
     Vec2 convertFrameToWorld(Vec2 framePixel) const;
+    Vec2 convertWorldToFrame(Vec2 world) const;  // the inverse: world points to frame pixels
 
     // --- density -------------------------------------------------------------------------
     // The picture sets the content has, in pixels per point (say {1, 2, 3}). With sets given,
@@ -96,7 +97,6 @@ public:
     // from that set, while sizes, positions and touches stay in points. Without sets (the
     // default) the factor stays as set.
     void setContentDensities(std::vector<float> densities);
-    const std::vector<float>& getContentDensities() const { return densities_; }
     // Pixels per point of new render targets and of pictures from outside the content
     // (default 1); also selects the density folders of the sets up to it.
     void setContentScaleFactor(float factor);

@@ -24,7 +24,6 @@ void DrivenHost::frame(float dt) {
     // A NaN or negative step from the caller would run actions backwards.
     if (!(dt >= 0.0f)) dt = 0.0f;
     host_.frame(std::min(dt, kMaxStep), true);  // the renderer presents the frame it drew
-    ++frames_;
 }
 
 void DrivenHost::touch(TouchPhase phase, int id, Vec2 pixel) {

@@ -33,13 +33,10 @@ public:
     void resize(int width, int height);  // the surface's new size in pixels
     void pause();                        // the activity went to the background
     void resume();
-    bool paused() const { return host_.inBackground(); }
-    unsigned frames() const { return frames_; }
     Host& host() { return host_; }
 
 private:
     Host host_;
-    unsigned frames_ = 0;
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ void FrameStats::setScreen(const std::string& screen) {
     for (size_t i = 0; i < screens_.size(); ++i)
         if (screens_[i].name == screen) current_ = int(i);
     if (current_ < 0) {
-        screens_.push_back(Screen{screen, {}, {}, {}, {}, 0});
+        screens_.push_back(Screen{screen, {}, {}, {}, 0, 0, 0});
         current_ = int(screens_.size() - 1);
     }
 }
@@ -21,7 +21,8 @@ void FrameStats::addUpdate(double ms, unsigned uploads) {
     update_.push_back(ms);
     if (current_ >= 0) {
         Screen& sc = screens_[size_t(current_)];
-        sc.update.push_back(ms);
+        ++sc.frames;
+        sc.worstUpdate = std::max(sc.worstUpdate, ms);
         sc.uploads += uploads;
     }
 }
@@ -74,12 +75,11 @@ std::string FrameStats::summary() const {
     if (screens_.empty()) return out;
     out += "stats: per screen   frames  drawn  draw-median  draw-p95  screens-drawn  calls  uploads  worst-update\n";
     for (const Screen& sc : screens_) {
-        double worst = sc.update.empty() ? 0 : *std::max_element(sc.update.begin(), sc.update.end());
         std::snprintf(line, sizeof line,
                       "stats: %-24s %6zu %6zu %9.2f ms %7.2f ms %10.2f %8.0f %7u %9.2f ms\n",
-                      sc.name.c_str(), sc.update.size(), sc.draw.size(), spread(sc.draw).median,
+                      sc.name.c_str(), sc.frames, sc.draw.size(), spread(sc.draw).median,
                       percentile(sc.draw, 0.95), spread(sc.area).median, spread(sc.calls).median,
-                      sc.uploads, worst);
+                      sc.uploads, sc.worstUpdate);
         out += line;
     }
     return out;

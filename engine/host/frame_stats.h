@@ -31,7 +31,9 @@ public:
 private:
     struct Screen {
         std::string name;
-        std::vector<double> update, draw, area, calls;
+        std::vector<double> draw, area, calls;
+        size_t frames = 0;
+        double worstUpdate = 0;  // ms
         unsigned uploads = 0;
     };
     int current_ = -1;  // index into screens_

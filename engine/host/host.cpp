@@ -31,13 +31,12 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
-std::vector<float> contentDensities(const std::string& contentDir, float forced) {
+std::vector<float> contentDensities(float forced) {
     if (forced > 0) return {forced};
     std::vector<float> sets{1};
-    std::error_code ec;
+    // Through FileUtils, so a package without paths (the Android assets) counts too.
     for (float d : {2.0f, 3.0f})
-        if (std::filesystem::is_directory(contentDir + "/" + Director::densityFolder(d), ec))
-            sets.push_back(d);
+        if (FileUtils::getInstance().isDirectoryExist(Director::densityFolder(d))) sets.push_back(d);
     return sets;
 }
 
@@ -67,8 +66,8 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
     if (!options.contentDir.empty()) {
         files.setContentRoot(options.contentDir);
         files.setSearchPaths({"studio/"});
-        director->setContentDensities(contentDensities(options.contentDir, options.density));
     }
+    director->setContentDensities(contentDensities(options.density));
     director->setSceneChangedHook([] {
         size_t before = Texture2D::getTotalMemoryBytes();
         TextureCache::getInstance().removeUnusedTextures();

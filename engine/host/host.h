@@ -82,9 +82,9 @@ private:
     bool statsPerScreen_ = false;
 };
 
-// The picture sets of a content folder: 1 and each density folder it has ("2x/", "3x/"), or
-// only `forced` when that is above 0.
-std::vector<float> contentDensities(const std::string& contentDir, float forced = 0);
+// The picture sets of the content FileUtils reads: 1 and each density folder it has ("2x/",
+// "3x/"), or only `forced` when that is above 0.
+std::vector<float> contentDensities(float forced = 0);
 
 // The content folder to use: `given` when not empty, else the first of "content" beside the
 // program, "share/glimmerpop" beside its folder (an installed game), the build tree's content

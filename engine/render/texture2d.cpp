@@ -48,14 +48,7 @@ float densityOrDefault(float density) {
 
 }  // namespace
 
-Texture2D* Texture2D::createWithImage(const Image& image, const std::string& path, float density) {
-    if (image.empty()) return nullptr;
-    Image copy(image.getWidth(), image.getHeight(),
-               std::vector<uint8_t>(image.getData(), image.getData() + image.getDataLen()));
-    return createWithImage(std::move(copy), path, density);
-}
-
-Texture2D* Texture2D::createWithImage(Image&& image, const std::string& path, float density) {
+Texture2D* Texture2D::createWithImage(Image image, const std::string& path, float density) {
     if (image.empty()) return nullptr;
     const bool opaque = premultiply(image.getData(), image.getDataLen(), glPrefersBgra());
     auto* t = new Texture2D();
@@ -90,9 +83,15 @@ size_t Texture2D::getPeakMemoryBytes() {
     return peakBytes;
 }
 
+int Texture2D::maxSide() {
+    static GLint gpu = 0;  // the driver's, asked once
+    if (gpu <= 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gpu);
+    if (sizeLimit_ > 0 && (gpu <= 0 || sizeLimit_ < gpu)) return sizeLimit_;
+    return gpu;
+}
+
 bool Texture2D::upload(int width, int height, const void* pixels) {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int maxSize = maxSide();
     if (maxSize > 0 && (width > maxSize || height > maxSize)) {
         logError("texture: %dx%d is larger than the GPU's %d", width, height, maxSize);
         return false;
@@ -147,10 +146,7 @@ TextureCache& TextureCache::getInstance() {
 
 namespace {
 bool fitsTheGpu(const Image& image) {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    int limit = Texture2D::getSizeLimit();
-    if (limit > 0 && (maxSize <= 0 || limit < maxSize)) maxSize = limit;
+    const int maxSize = Texture2D::maxSide();
     return maxSize <= 0 || (image.getWidth() <= maxSize && image.getHeight() <= maxSize);
 }
 

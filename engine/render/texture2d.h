@@ -20,11 +20,9 @@ class Texture2D : public Ref {
 public:
     // Uploads `image` (premultiplying it); `path` is remembered for getPath(). `density` 0
     // means the director's content scale factor (pixels read back from a render target or
-    // saved by the game are at that density). Null on GL failure.
-    static Texture2D* createWithImage(const Image& image, const std::string& path = "",
-                                      float density = 0);
-    // The same, premultiplying `image` in place (no second copy of a large picture).
-    static Texture2D* createWithImage(Image&& image, const std::string& path, float density);
+    // saved by the game are at that density). Null on GL failure. Taken by value and
+    // premultiplied in place: a picture handed over with std::move is never copied.
+    static Texture2D* createWithImage(Image image, const std::string& path = "", float density = 0);
     // An uninitialised width x height pixel RGBA8 texture (render targets draw into it).
     static Texture2D* createEmpty(int width, int height, float density = 1);
 
@@ -49,7 +47,8 @@ public:
     // A texture size limit below the GPU's own, as a phone's GPU has (tests; 0 = the GPU's).
     // Loading a picture larger than the limit takes the next smaller set of it instead.
     static void setSizeLimit(int pixels) { sizeLimit_ = pixels; }
-    static int getSizeLimit() { return sizeLimit_; }
+    // The largest side a texture may have: the GPU's, or the limit when it is lower.
+    static int maxSide();
     // Pictures and render targets uploaded since the program started (frame figures).
     static unsigned uploadCount() { return uploads_; }
 

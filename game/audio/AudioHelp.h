@@ -19,7 +19,6 @@ public:
     void setEffectOn(bool on);                           // "effect"
     void setVoiceOn(bool on);                            // "voice"
     bool isVoiceOn() const { return voiceOn_; }
-    void switchVoice() { setVoiceOn(!voiceOn_); }
     // The child's sound button: everything silent, or back as the three switches say.
     // Off also when the host started silent (the desktop's --mute), until set on.
     void setAllSoundOn(bool on);                         // "sound"

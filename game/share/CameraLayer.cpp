@@ -26,6 +26,8 @@
 
 using namespace engine;
 
+DYN_DEFINE_CLASS(CameraLayer)
+
 namespace {
 const char* const kNoCamera =
     "You have no access to the camera. Please check your device settings and try again";

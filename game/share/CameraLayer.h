@@ -36,6 +36,8 @@ public:
     engine::Layer* getPhotoFrame() const { return photoFrame_; }
     engine::Sprite* getBoxPicture() const { return boxPicture_; }
 
+    DYN_DECLARE_CLASS(CameraLayer)
+
 protected:
     CameraLayer() = default;
     ~CameraLayer() override;

@@ -73,11 +73,10 @@ void CheckEatPercent::onRemove() { stopChecking(); }
 void CheckEatPercent::checkSchedle(float) {
     if (!isEnabled() || checkNodes_.empty()) return;
     const Size visible = Director::getInstance()->getVisibleSize();
-    const Size size{float(std::lround(visible.width)), float(std::lround(visible.height))};
-    if (!picture_ || pictureSize_.width != size.width || pictureSize_.height != size.height) {
-        picture_ = RefPtr<RenderTexture>(RenderTexture::create(int(size.width), int(size.height), kMeasureDensity));
-        pictureSize_ = size;
-    }
+    const int width = int(std::lround(visible.width)), height = int(std::lround(visible.height));
+    // At the measuring density of 1 a point is a pixel, so the target's size tells its points.
+    if (!picture_ || picture_->getPixelsWide() != width || picture_->getPixelsHigh() != height)
+        picture_ = RefPtr<RenderTexture>(RenderTexture::create(width, height, kMeasureDensity));
     if (!picture_) return;
     picture_->clear(0, 0, 0, 0);
     for (const auto& node : checkNodes_) picture_->renderNode(node.get());

@@ -10,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-#include "engine/base/math_types.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/render/image.h"
 #include "engine/scene/component.h"
@@ -56,7 +55,6 @@ private:
     std::vector<engine::RefPtr<engine::Node>> checkNodes_;
     // Kept between checks: a new screen-sized target every 2 s cost more than the count.
     engine::RefPtr<engine::RenderTexture> picture_;
-    engine::Size pictureSize_;
     uint32_t baseCount_ = 0;
     uint32_t currentCount_ = 0;
     engine::Image lastImage_;

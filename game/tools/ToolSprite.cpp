@@ -208,8 +208,9 @@ void ToolSprite::touchEnded(Touch* touch, bool lost) {
             auto twice = [](uint8_t v) { return static_cast<uint8_t>(std::min(255, v * 2)); };
             setColor({twice(c.r), twice(c.g), twice(c.b)});
         }
-        if (lost) delegate_->onTouchLost(this, touch);
-        else delegate_->onTouchUp(this, touch);
+        // A touch the system took away (a call, the app going to the background) chooses
+        // nothing: the tool only looks as before the touch.
+        if (!lost) delegate_->onTouchUp(this, touch);
     }
     if (drag_ && !cancelled_ && delegate_) {
         int index = lost ? -1 : isInRect(getJudgePosition());

@@ -37,10 +37,6 @@ public:
                                  const engine::Rect& rect, int index) {}
     virtual void onTouchUpOutRect(ToolSprite* tool, engine::Touch* touch) {}
     virtual void onMoveBackCallback(ToolSprite* tool) {}
-    // The system took the touch away (a call, the app going to the background): the tool
-    // looks as before the touch and a dragged one goes where a drop outside every rectangle
-    // sends it, but nothing is chosen (no onTouchUp, no onTouchUpInRect).
-    virtual void onTouchLost(ToolSprite* tool, engine::Touch* touch) {}
 };
 
 enum eDirection { kDirectionHorizontal = 0, kDirectionVertical = 1, kDirectionFree = 2 };

@@ -51,13 +51,12 @@ def word_errors(ref, hyp):
     return row[len(hyp)]
 
 
-def recognise(path, level, tmp):
+def recognise(path, rms, level, tmp):
+    """What the recogniser hears of the line at `path` (measured at `rms` dBFS) at `level`."""
     wav = os.path.join(tmp, "%d_%d.wav" % (abs(hash(path)), -level))
     # The listener sets the line to the given level (loudness is the level test's business),
     # hears it at 16 kHz mono as the model was trained, with a little room before
     # and after the trimmed speech. -R keeps the dither repeatable.
-    stats = subprocess.run(["sox", path, "-n", "stats"], capture_output=True, text=True, check=True).stderr
-    rms = next(float(l.split()[-1]) for l in stats.splitlines() if l.startswith("RMS lev dB"))
     subprocess.run(["sox", "-R", path, "-r", "16000", "-c", "1", "-b", "16", wav,
                     "gain", "%.2f" % (level - rms), "pad", "0.3", "0.3"],
                    check=True, capture_output=True)
@@ -90,20 +89,20 @@ def main():
             failures.append("%s says \"%s\", not what its name says" % (name, text))
 
     with tempfile.TemporaryDirectory(prefix="glimmer-voices-") as tmp:
-        def one(job):
-            (name, text), level = job
+        def one(line):
+            name, text = line
             path = os.path.join(args.content, name)
             if not os.path.isfile(path):
-                return name, text, None
-            return name, text, recognise(path, level, tmp)
+                return [(name, text, None)]
+            rms = cc.sound_levels(path)[0]
+            return [(name, text, recognise(path, rms, level, tmp)) for level in LISTENING_RMS_DB]
         with ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-            results = list(pool.map(one, [(line, level) for line in lines for level in LISTENING_RMS_DB]))
+            results = [r for heard in pool.map(one, lines) for r in heard]
 
     errors = total = 0
     for name, text, heard in results:
         if heard is None:
-            if "%s is not built" % name not in failures:
-                failures.append("%s is not built" % name)
+            failures.append("%s is not built" % name)
             continue
         ref = words(text)
         wrong = word_errors(ref, words(heard))

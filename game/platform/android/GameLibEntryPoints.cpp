@@ -19,7 +19,6 @@
 #include "engine/render/gl_context.h"
 #include "game/framework/DynObject.h"
 #include "game/platform/android/JavaContentSource.h"
-#include "game/share/CameraLayer.h"
 #include "game/platform/android/JniBridge.h"
 
 namespace {
@@ -153,12 +152,7 @@ JNIEXPORT jfloatArray JNICALL Java_com_glimmerpop_GameLib_nativeNodePixel(JNIEnv
     if (!node) return nullptr;
     engine::Size size = node->getContentSize();
     engine::Vec2 world = node->convertToWorldSpace({size.width / 2, size.height / 2});
-    // The inverse of Director::convertFrameToWorld.
-    engine::Director* director = engine::Director::getInstance();
-    engine::Rect viewport = director->getViewport();
-    float frameHeight = float(game->host->host().context()->getHeight());
-    engine::Vec2 pixel{world.x * director->getScaleX() + viewport.origin.x,
-                       frameHeight - (world.y * director->getScaleY() + viewport.origin.y)};
+    engine::Vec2 pixel = engine::Director::getInstance()->convertWorldToFrame(world);
     jfloatArray out = env->NewFloatArray(2);
     const jfloat xy[2] = {pixel.x, pixel.y};
     if (out) env->SetFloatArrayRegion(out, 0, 2, xy);
@@ -175,15 +169,13 @@ JNIEXPORT jstring JNICALL Java_com_glimmerpop_GameLib_nativeNodeText(JNIEnv* env
     return text ? env->NewStringUTF(text->getString().c_str()) : nullptr;
 }
 
-// Automation: replaces the running scene with a screen made by class name (a screen of the
-// class registry, or the photo screen). False for an unknown name.
+// Automation: replaces the running scene with a screen of the class registry, made by class
+// name. False for an unknown name.
 JNIEXPORT jboolean JNICALL Java_com_glimmerpop_GameLib_nativeOpenScreen(JNIEnv* env, jclass,
                                                                         jstring className) {
     if (!game) return JNI_FALSE;
     std::string name = JniBridge::toString(env, className);
-    engine::Node* screen = nullptr;
-    if (name == "CameraLayer") screen = CameraLayer::create();
-    else screen = dynamic_cast<engine::Node*>(DynObject::createDynObject(name));
+    auto* screen = dynamic_cast<engine::Node*>(DynObject::createDynObject(name));
     if (!screen) {
         engine::logWarn("android: no screen \"%s\" to open", name.c_str());
         return JNI_FALSE;
