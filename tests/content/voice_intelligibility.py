@@ -68,8 +68,8 @@ def recognise(paths, rms_of, tmp):
     with open(os.path.join(tmp, "lines"), "w") as f:
         f.write("".join(n + "\n" for n in names))
     # Each file is recognised whole, its cepstral mean taken over the whole recording as the
-    # model's own settings ask: the streaming recogniser estimates that mean as it goes, from
-    # a prior that a line of one or two words is over before it leaves. Noise removal is for
+    # model's own settings ask: the streaming recogniser estimates that mean as it goes, and
+    # a line of one or two words ends before its estimate settles. Noise removal is for
     # microphones; on clean synthetic speech it only adds chance.
     hyp = os.path.join(tmp, "heard")
     subprocess.run(["pocketsphinx_batch", "-adcin", "yes", "-cepdir", tmp, "-cepext", ".wav",
@@ -128,9 +128,9 @@ def main():
         wrong = word_errors(ref, words(heard))
         errors += wrong
         total += len(ref)
-        half_wrong += wrong * 2 > len(ref)
-        mark = "!" if wrong * 2 > len(ref) else " "
-        print("%s %2d/%-2d %-52s heard: %s" % (mark, wrong, len(ref), '"%s"' % text, heard))
+        bad = wrong * 2 > len(ref)
+        half_wrong += bad
+        print("%s %2d/%-2d %-52s heard: %s" % ("!" if bad else " ", wrong, len(ref), '"%s"' % text, heard))
     wer = errors / total if total else 1.0
     print("voice lines: %d, heard at %g dBFS RMS; words: %d, word error rate %.1f%% (at most %.0f%%); "
           "lines more than half wrong: %d (at most %d)"
