@@ -5,6 +5,7 @@
 // picture inside the content rectangle; a custom program (with its uniform values) and a
 // blend function may replace the defaults.
 
+#include <optional>
 #include <string>
 
 #include "engine/base/ref_ptr.h"
@@ -61,7 +62,8 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-    // What draw() submits, in node space: the picture's rectangle and its texture corners.
+    // The picture's rectangle in node space and its texture corners. draw() submits only the
+    // part of it inside the picture's drawn box (its clear margins left out, the same pixels).
     const Rect& getDrawRect() const { return drawRect_; }
     const TexCoords& getTexCoords() const { return uv_; }
 
@@ -69,6 +71,12 @@ protected:
     Sprite() = default;
     ~Sprite() override;
     void updateGeometry();
+    // Shows `texture` from now on and learns its picture's drawn box.
+    void takeTexture(Texture2D* texture);
+    // True when leaving the clear margins undrawn cannot change a pixel: the default program,
+    // and a blend that keeps the destination where the picture is clear.
+    bool marginsMayBeSkipped() const;
+    void trimToDrawnBox(float textureWidth, float textureHeight);  // texture size in points
 
     RefPtr<Texture2D> texture_;
     Rect rect_;
@@ -80,6 +88,9 @@ protected:
     RefPtr<GLProgramState> programState_;
     Rect drawRect_;
     TexCoords uv_;
+    std::optional<Rect> drawnBox_;  // of the texture, in its points; none: drawn whole
+    Rect trimmedRect_;              // drawRect_ and uv_ cut to the drawn box
+    TexCoords trimmedUv_;
 };
 
 }  // namespace engine
