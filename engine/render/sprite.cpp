@@ -101,11 +101,9 @@ void Sprite::takeTexture(Texture2D* texture) {
 
 bool Sprite::marginsMayBeSkipped() const {
     // A clear texel is (0, 0, 0, 0) premultiplied, so the default program adds nothing there
-    // and the destination is kept wherever its factor is one at zero source alpha. (A stencil
-    // drawn from a picture counts only its texels above the clip's alpha threshold, which
-    // every clip of the game sets.)
+    // and the destination is kept wherever its factor is one at zero source alpha.
     const uint32_t dst = blend_.dst;
-    return !programState_ && (dst == BlendFunc::ONE || dst == BlendFunc::ONE_MINUS_SRC_ALPHA ||
+    return wholePictures_ == 0 && !programState_ && (dst == BlendFunc::ONE || dst == BlendFunc::ONE_MINUS_SRC_ALPHA ||
                               dst == BlendFunc::ONE_MINUS_SRC_COLOR);
 }
 

@@ -62,6 +62,19 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
+    // While one that is `on` lives, sprites draw their pictures whole, clear margins included:
+    // a clip whose stencil counts every fragment of a quad takes the picture's rectangle.
+    class WholePictures {
+    public:
+        explicit WholePictures(bool on) : on_(on) { wholePictures_ += on_; }
+        ~WholePictures() { wholePictures_ -= on_; }
+        WholePictures(const WholePictures&) = delete;
+        WholePictures& operator=(const WholePictures&) = delete;
+
+    private:
+        int on_;
+    };
+
     // The picture's rectangle in node space and its texture corners. draw() submits only the
     // part of it inside the picture's drawn box (its clear margins left out, the same pixels).
     const Rect& getDrawRect() const { return drawRect_; }
@@ -86,6 +99,7 @@ protected:
     bool flippedX_ = false, flippedY_ = false;
     BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
     RefPtr<GLProgramState> programState_;
+    static inline int wholePictures_ = 0;  // live WholePictures that are on
     Rect drawRect_;
     TexCoords uv_;
     std::optional<Rect> drawnBox_;  // of the texture, in its points; none: drawn whole

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/render/clipping_node.h"
+#include "engine/render/layer_color.h"
 #include "engine/render/picture_margins.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
@@ -125,6 +127,32 @@ TEST_F(MarginsTest, DrawsWholeWhenSkippingTheMarginsCouldShow) {
     EXPECT_DOUBLE_EQ(disabled.area, kPw * kPh);
     Shot blended = draw([](Sprite* s) { s->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED); });
     EXPECT_DOUBLE_EQ(blended.area, 90);
+}
+
+TEST_F(MarginsTest, AStencilCountingWholeQuadsKeepsThePicturesRectangle) {
+    // A white layer clipped by the picture: at the threshold 1 the clip is the picture's whole
+    // rectangle, at 0.05 its visible part; the margins index changes neither.
+    for (float threshold : {1.0f, 0.05f}) {
+        SCOPED_TRACE(threshold);
+        Image frames[2];
+        for (int i = 0; i < 2; ++i) {
+            index(i == 0 ? nullptr : kGoodIndex);
+            Sprite* stencil = Sprite::create("p.png");
+            ASSERT_NE(stencil, nullptr);
+            stencil->setPosition({kW / 2.0f, kH / 2.0f});
+            stencil->setScale(1.5f);
+            ClippingNode* clip = ClippingNode::create(stencil);
+            clip->setAlphaThreshold(threshold);
+            clip->addChild(LayerColor::create({255, 255, 255, 255}, kW, kH));
+            renderer_->beginFrame({0, 0, 0, 1});
+            clip->visit(*renderer_, AffineTransform::IDENTITY);
+            renderer_->endFrame();
+            frames[i] = frame();
+        }
+        EXPECT_EQ(maxDifference(frames[0], frames[1]), 0);
+        // the picture's corner lies in its margin: white only where whole quads count
+        EXPECT_EQ(at(frames[1], kW / 2 - 14, kH / 2 - 11).r, threshold >= 1 ? 255 : 0);
+    }
 }
 
 TEST_F(MarginsTest, ABadIndexDrawsPicturesWhole) {
