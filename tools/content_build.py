@@ -5,7 +5,8 @@ usage: content_build.py JOB.json
 
 Job kinds: picture (SVG, optionally a template filled with parameters, rendered by
 rsvg-convert at the job's density; .jpg goes through netpbm, .png through pngquant when a
-palette keeps its quality; a PNG's clear margins go to the picture margins index), sheet (frames trimmed and packed into one texture plus a plist),
+palette keeps its quality, its clear margins measured), margins (the measured margins of every
+PNG joined into one index), sheet (frames trimmed and packed into one texture plus a plist),
 sound (a voice line spoken by Festival, sox effect layers or a sox-synthesised melody, encoded by lame),
 layout (JSON checked, then copied) and copy (plists checked, then copied).
 Outputs are written to a temporary name and renamed, so a failed step never leaves a file

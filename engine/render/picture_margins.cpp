@@ -15,15 +15,15 @@ namespace {
 constexpr const char* kIndexName = "picture_margins.txt";
 
 struct Entry {
-    int width = 0, height = 0;      // of the whole picture, pixels
+    int width = 0, height = 0;  // of the whole picture, pixels
     int left = 0, top = 0, boxWidth = 0, boxHeight = 0;
-    bool warned = false;            // its mismatch was logged
+    bool warned = false;  // its mismatch was logged
 };
 
 struct Index {
     bool loaded = false;
-    std::string root;     // the content root it was read for
-    std::string folder;   // where it lies; picture paths below it are looked up by the rest
+    std::string root;    // the content root it was read for
+    std::string folder;  // where it lies; picture paths below it are looked up by the rest
     std::unordered_map<std::string, Entry> entries;
 };
 
@@ -36,7 +36,8 @@ Index& index() {
 bool parseLine(const std::string& line, std::string& name, Entry& e) {
     int used = 0;
     if (std::sscanf(line.c_str(), "%d %d %d %d %d %d %n", &e.width, &e.height, &e.left, &e.top,
-                    &e.boxWidth, &e.boxHeight, &used) != 6 || used <= 0)
+                    &e.boxWidth, &e.boxHeight, &used) != 6 ||
+        used <= 0)
         return false;
     name = line.substr(size_t(used));
     return !name.empty() && e.width > 0 && e.height > 0 && e.left >= 0 && e.top >= 0 &&
@@ -49,11 +50,11 @@ void load(Index& i) {
     i = Index{};
     i.loaded = true;
     i.root = files.getContentRoot();
-    if (!files.isFileExist(kIndexName)) {
+    const std::string path = files.fullPathForFilename(kIndexName);
+    if (!files.isFileExist(path)) {
         logWarn("picture margins: no \"%s\" in the content; pictures are drawn whole", kIndexName);
         return;
     }
-    std::string path = files.fullPathForFilename(kIndexName);
     i.folder = path.substr(0, path.find_last_of('/') + 1);
     std::istringstream text(files.getStringFromFile(path));
     std::string line, name;
@@ -87,8 +88,10 @@ std::optional<Rect> drawnBox(const Texture2D& texture) {
     if (e.width != texture.getPixelsWide() || e.height != texture.getPixelsHigh()) {
         // A picture rebuilt without its index, or its smaller set standing in: drawn whole.
         if (!e.warned)
-            logWarn("picture margins: \"%s\" is %dx%d, not the %dx%d its margins were measured on; drawn whole",
-                    path.c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), e.width, e.height);
+            logWarn(
+                "picture margins: \"%s\" is %dx%d, not the %dx%d its margins were measured on; "
+                "drawn whole",
+                path.c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), e.width, e.height);
         e.warned = true;
         return std::nullopt;
     }

@@ -103,8 +103,9 @@ bool Sprite::marginsMayBeSkipped() const {
     // A clear texel is (0, 0, 0, 0) premultiplied, so the default program adds nothing there
     // and the destination is kept wherever its factor is one at zero source alpha.
     const uint32_t dst = blend_.dst;
-    return wholePictures_ == 0 && !programState_ && (dst == BlendFunc::ONE || dst == BlendFunc::ONE_MINUS_SRC_ALPHA ||
-                              dst == BlendFunc::ONE_MINUS_SRC_COLOR);
+    return wholePictures_ == 0 && !programState_ &&
+           (dst == BlendFunc::ONE || dst == BlendFunc::ONE_MINUS_SRC_ALPHA ||
+            dst == BlendFunc::ONE_MINUS_SRC_COLOR);
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
@@ -199,21 +200,26 @@ void Sprite::updateGeometry() {
 void Sprite::trimToDrawnBox(float textureWidth, float textureHeight) {
     // The shown rect cut to the drawn box, in the texture (y down) and as fractions of the rect.
     const Rect& box = *drawnBox_;
-    const float l = std::max(rect_.getMinX(), box.getMinX()), r = std::min(rect_.getMaxX(), box.getMaxX());
-    const float t = std::max(rect_.getMinY(), box.getMinY()), b = std::min(rect_.getMaxY(), box.getMaxY());
+    const float l = std::max(rect_.getMinX(), box.getMinX()),
+                r = std::min(rect_.getMaxX(), box.getMaxX());
+    const float t = std::max(rect_.getMinY(), box.getMinY()),
+                b = std::min(rect_.getMaxY(), box.getMaxY());
     if (l >= r || t >= b) {  // nothing but clear texels is shown
         trimmedRect_ = Rect::ZERO;
         return;
     }
-    const float fl = (l - rect_.getMinX()) / rect_.size.width, fr = (r - rect_.getMinX()) / rect_.size.width;
-    const float ft = (t - rect_.getMinY()) / rect_.size.height, fb = (b - rect_.getMinY()) / rect_.size.height;
+    const float fl = (l - rect_.getMinX()) / rect_.size.width,
+                fr = (r - rect_.getMinX()) / rect_.size.width;
+    const float ft = (t - rect_.getMinY()) / rect_.size.height,
+                fb = (b - rect_.getMinY()) / rect_.size.height;
     // In node space x runs right and y up, the texture's top at the rect's top; flips mirror.
     const float x0 = flippedX_ ? 1 - fr : fl, x1 = flippedX_ ? 1 - fl : fr;
     const float y0 = flippedY_ ? ft : 1 - fb, y1 = flippedY_ ? fb : 1 - ft;
     const Rect& d = drawRect_;
     trimmedRect_ = Rect(d.origin.x + x0 * d.size.width, d.origin.y + y0 * d.size.height,
                         (x1 - x0) * d.size.width, (y1 - y0) * d.size.height);
-    float ul = l / textureWidth, ur = r / textureWidth, vt = t / textureHeight, vb = b / textureHeight;
+    float ul = l / textureWidth, ur = r / textureWidth, vt = t / textureHeight,
+          vb = b / textureHeight;
     if (flippedX_) std::swap(ul, ur);
     if (flippedY_) std::swap(vt, vb);
     trimmedUv_ = {{ul, vb}, {ur, vb}, {ul, vt}, {ur, vt}};

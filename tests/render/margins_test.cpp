@@ -30,8 +30,9 @@ Image picture() {
     for (int y = 4; y <= 10; ++y)
         for (int x = 5; x <= 12; ++x) {
             const bool rim = x == 5 || x == 12 || y == 4 || y == 10;
-            img.setPixel(x, y, {uint8_t(30 * (x - 4)), uint8_t(35 * (y - 3)), uint8_t(x * y % 256),
-                                uint8_t(rim ? 120 : 255)});
+            img.setPixel(x, y,
+                         {uint8_t(30 * (x - 4)), uint8_t(35 * (y - 3)), uint8_t(x * y % 256),
+                          uint8_t(rim ? 120 : 255)});
         }
     return img;
 }
@@ -92,16 +93,36 @@ TEST_F(MarginsTest, TheDrawnBoxAloneGivesTheSameFrame) {
     struct Case {
         const char* what;
         void (*pose)(Sprite*);
-        Rect rect;             // of the picture shown; empty: the whole picture
-        double trimmedArea;    // square points the trimmed quad covers
-        int tolerance;         // the rasteriser interpolates a smaller quad's corners
+        Rect rect;           // of the picture shown; empty: the whole picture
+        double trimmedArea;  // square points the trimmed quad covers
+        int tolerance;       // the rasteriser interpolates a smaller quad's corners
     } cases[] = {
-        {"unscaled on whole pixels", [](Sprite* s) { s->setPosition({32, 24}); }, {}, 90, 0},
+        {"unscaled on whole pixels",
+         [](Sprite* s) {
+             s->setPosition({32, 24});
+         },
+         {},
+         90,
+         0},
         {"scaled up", [](Sprite* s) { s->setScale(1.7f); }, {}, 90 * 1.7 * 1.7, 1},
         {"scaled down", [](Sprite* s) { s->setScale(0.6f); }, {}, 90 * 0.36, 1},
-        {"turned", [](Sprite* s) { s->setRotation(33); s->setScale(1.3f); }, {}, 90 * 1.69, 1},
-        {"flipped both ways", [](Sprite* s) { s->setFlippedX(true); s->setFlippedY(true); s->setScale(1.5f); },
-         {}, 90 * 2.25, 1},
+        {"turned",
+         [](Sprite* s) {
+             s->setRotation(33);
+             s->setScale(1.3f);
+         },
+         {},
+         90 * 1.69,
+         1},
+        {"flipped both ways",
+         [](Sprite* s) {
+             s->setFlippedX(true);
+             s->setFlippedY(true);
+             s->setScale(1.5f);
+         },
+         {},
+         90 * 2.25,
+         1},
         {"a part across the box", [](Sprite* s) { s->setScale(2); }, {0, 0, 8, 16}, 4 * 9 * 4, 1},
         {"a part in the margin only", [](Sprite* s) { s->setScale(2); }, {0, 0, 3, 16}, 0, 0},
     };
