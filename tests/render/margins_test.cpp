@@ -92,47 +92,33 @@ protected:
 TEST_F(MarginsTest, TheDrawnBoxAloneGivesTheSameFrame) {
     struct Case {
         const char* what;
-        void (*pose)(Sprite*);
+        float scale, rotation;
+        bool flip;           // both ways
         Rect rect;           // of the picture shown; empty: the whole picture
         double trimmedArea;  // square points the trimmed quad covers
         int tolerance;       // the rasteriser interpolates a smaller quad's corners
     } cases[] = {
-        {"unscaled on whole pixels",
-         [](Sprite* s) {
-             s->setPosition({32, 24});
-         },
-         {},
-         90,
-         0},
-        {"scaled up", [](Sprite* s) { s->setScale(1.7f); }, {}, 90 * 1.7 * 1.7, 1},
-        {"scaled down", [](Sprite* s) { s->setScale(0.6f); }, {}, 90 * 0.36, 1},
-        {"turned",
-         [](Sprite* s) {
-             s->setRotation(33);
-             s->setScale(1.3f);
-         },
-         {},
-         90 * 1.69,
-         1},
-        {"flipped both ways",
-         [](Sprite* s) {
-             s->setFlippedX(true);
-             s->setFlippedY(true);
-             s->setScale(1.5f);
-         },
-         {},
-         90 * 2.25,
-         1},
-        {"a part across the box", [](Sprite* s) { s->setScale(2); }, {0, 0, 8, 16}, 4 * 9 * 4, 1},
-        {"a part in the margin only", [](Sprite* s) { s->setScale(2); }, {0, 0, 3, 16}, 0, 0},
+        {"unscaled on whole pixels", 1, 0, false, {}, 90, 0},
+        {"scaled up", 1.7f, 0, false, {}, 90 * 1.7 * 1.7, 1},
+        {"scaled down", 0.6f, 0, false, {}, 90 * 0.36, 1},
+        {"turned", 1.3f, 33, false, {}, 90 * 1.69, 1},
+        {"flipped both ways", 1.5f, 0, true, {}, 90 * 2.25, 1},
+        {"a part across the box", 2, 0, false, {0, 0, 8, 16}, 4 * 9 * 4, 1},
+        {"a part in the margin only", 2, 0, false, {0, 0, 3, 16}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        auto pose = [&c](Sprite* s) {
+            s->setScale(c.scale);
+            s->setRotation(c.rotation);
+            s->setFlippedX(c.flip);
+            s->setFlippedY(c.flip);
+        };
         const Rect* rect = c.rect.size.width > 0 ? &c.rect : nullptr;
         index(nullptr);
-        Shot whole = draw(c.pose, rect);
+        Shot whole = draw(pose, rect);
         index(kGoodIndex);
-        Shot trimmed = draw(c.pose, rect);
+        Shot trimmed = draw(pose, rect);
         EXPECT_LE(maxDifference(whole.pixels, trimmed.pixels), c.tolerance);
         EXPECT_NEAR(trimmed.area, c.trimmedArea, 0.01);
         EXPECT_GT(whole.area, trimmed.area);
