@@ -19,7 +19,8 @@ namespace picture_margins {
 
 // The drawn box of `texture`'s picture in points of the texture (top-left origin); none when
 // the whole picture is drawn (no entry, not a content picture, or the entry's size is not the
-// texture's). The index is read once per content root.
+// texture's). The index is read once per content root. A texture made in code under a
+// picture's path (a recoloured copy) is taken to be clear where the picture is.
 std::optional<Rect> drawnBox(const Texture2D& texture);
 
 // Forgets the index read so far, so the next call reads it again (a rebuilt content folder).
