@@ -8,6 +8,14 @@
 
 namespace engine {
 
+void TexturePreload::finish() {
+    // A picture still loading is delivered to this preload on the way.
+    for (const std::string& name : names_) {
+        if (isDone()) break;
+        TextureCache::getInstance().addImage(name);
+    }
+}
+
 TexturePreload* TexturePreload::create(const std::vector<std::string>& names) {
     auto* preload = new TexturePreload();
     RefPtr<TexturePreload> self(preload);
@@ -18,6 +26,7 @@ TexturePreload* TexturePreload::create(const std::vector<std::string>& names) {
             !files.isFileExist(name) || !keys.insert(files.fullPathForFilename(name)).second)
             continue;
         ++preload->total_;
+        preload->names_.push_back(name);
         TextureCache::getInstance().addImageAsync(name, [self](Texture2D* texture) {
             if (texture) self->held_.emplace_back(texture);
             ++self->done_;

@@ -23,11 +23,14 @@ public:
     size_t getDone() const { return done_; }  // delivered, loaded or not
     bool isDone() const { return done_ == total_; }
     float getProgress() const { return total_ ? float(done_) / float(total_) : 1.0f; }
+    // Loads now what is still loading (a decode in flight is waited for, not repeated).
+    void finish();
 
 private:
     TexturePreload() = default;
     size_t total_ = 0, done_ = 0;
     std::vector<RefPtr<Texture2D>> held_;
+    std::vector<std::string> names_;  // of the pictures asked for
 };
 
 }  // namespace engine

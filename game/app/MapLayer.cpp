@@ -14,6 +14,7 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/components/PositionChange.h"
 #include "game/data/FoodData.h"
+#include "engine/layout/layout_loader.h"
 #include "game/framework/ActionHelper.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/framework/ParentalGate.h"
@@ -466,4 +467,8 @@ void MapLayer::chooseHouse(ToolSprite* house, int kind) {
         });
         runAction(Sequence::create(Spawn::create(follow, ScaleTo::create(1.3f, 1.6f)), done));
     });
+}
+
+std::vector<std::string> MapLayer::picturesToPreload() const {
+    return LayoutLoader::pictureFiles("AddIngredients.csb");
 }

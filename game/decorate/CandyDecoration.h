@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "game/reward/RewardLayer.h"
 #include "game/decorate/BaseDecorationLayer.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ public:
     static CandyDecoration* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;   // the panel drops in, then the first category
+    std::vector<std::string> picturesToPreload() const override { return RewardLayer::picturesToPreload(); }
 
     // Moves on to the next category (nothing when none is left).
     void showIcons();

@@ -49,6 +49,7 @@ void BaseStepLayer::onEnter() {
 void BaseStepLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     TextureCache::getInstance().removeUnusedTextures();
+    if (!preload) preload = TexturePreload::create(picturesToPreload());
     KeyBackEvent::getInstance()->addBackEvent([this] { return onBack(); }, this);
     if (!studioLayer) return;
     if (!studioLayer->clickCallback)

@@ -9,6 +9,7 @@
 // other kinds to candy decoration ("CandyDecoration"). Layout "FrozenLayer.csb"; the door
 // is the nested "refrigerator.csb" with the animations "open" and "close".
 
+#include "game/reward/RewardLayer.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/layout/timeline.h"
 #include "game/framework/BaseStepLayer.h"
@@ -22,6 +23,7 @@ public:
     static FrozenLayer* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    std::vector<std::string> picturesToPreload() const override { return RewardLayer::picturesToPreload(); }
     void touchEnd(engine::Widget* widget) override;   // only "time" starts the freezing
 
     void timeEnd(QorvComponent* component, OperateListner* listener);   // both may be null

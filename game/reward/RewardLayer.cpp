@@ -4,6 +4,7 @@
 
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
+#include "engine/layout/layout_loader.h"
 #include "engine/render/layer_color.h"
 #include "game/audio/AudioHelp.h"
 #include "game/data/FoodData.h"
@@ -24,6 +25,11 @@ void at(Node* host, float seconds, std::function<void()> step) {
 // silences them.
 void play(const std::string& path) { AudioHelp::getInstance()->playEffect(path); }
 }  // namespace
+
+std::vector<std::string> RewardLayer::picturesToPreload() {
+    if (FoodData::isGetAllReward()) return {};
+    return LayoutLoader::pictureFiles("RewardLayer.csb");
+}
 
 RewardLayer* RewardLayer::create(RewardType type) {
     auto* layer = new RewardLayer();

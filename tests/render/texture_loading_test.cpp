@@ -207,6 +207,17 @@ TEST_F(TextureLoadingTest, APreloadHoldsItsPicturesAcrossACacheSweep) {
     preload.reset();
     cache.removeUnusedTextures();
     EXPECT_EQ(cache.getTextureForKey(a), nullptr);
+
+    // Finishing at once delivers what is still loading, to the preload too.
+    preload = TexturePreload::create({a, b});
+    cache.pump(0);  // one read and one slice at most: not done yet
+    EXPECT_FALSE(preload->isDone());
+    preload->finish();
+    EXPECT_TRUE(preload->isDone());
+    EXPECT_EQ(cache.getLoadingCount(), 0u);
+    AutoreleasePool::instance().drain();
+    cache.removeUnusedTextures();
+    EXPECT_TRUE(cache.getTextureForKey(a) && cache.getTextureForKey(b));
 }
 
 }  // namespace
