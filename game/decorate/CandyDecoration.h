@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "game/reward/RewardLayer.h"
 #include "game/decorate/BaseDecorationLayer.h"
 
 namespace engine {
@@ -39,7 +38,7 @@ public:
     static CandyDecoration* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;   // the panel drops in, then the first category
-    std::vector<std::string> picturesToPreload() const override { return RewardLayer::picturesToPreload(); }
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
 
     // Moves on to the next category (nothing when none is left).
     void showIcons();

@@ -4,6 +4,7 @@
 
 #include "engine/action/actions.h"
 #include "engine/director/director.h"
+#include "engine/layout/layout_loader.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -29,6 +30,15 @@ BaseStepLayer::~BaseStepLayer() {
         SoundPlayer::getInstance()->stopEffectLoop(loopSoundId);
         loopSoundId = -1;
     }
+}
+
+std::vector<std::string> BaseStepLayer::layoutPictures(std::initializer_list<std::string> files,
+                                                       std::vector<std::string> more) {
+    std::vector<std::string> names;
+    for (const std::string& file : files)
+        for (std::string& name : LayoutLoader::pictureFiles(file)) names.push_back(std::move(name));
+    for (std::string& name : more) names.push_back(std::move(name));
+    return names;
 }
 
 bool BaseStepLayer::init() {

@@ -7,6 +7,7 @@
 // then loads in the background the pictures its next screen or its overlays will show.
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     // this screen lives, so the change to the next screen decodes nothing.
     virtual std::vector<std::string> picturesToPreload() const { return {}; }
     engine::RefPtr<engine::TexturePreload> preload;
+    // The picture files the layouts `files` name, then `more`.
+    static std::vector<std::string> layoutPictures(std::initializer_list<std::string> files,
+                                                   std::vector<std::string> more = {});
 
     // On frames of 2048 pixels or more, shows "<picture>_h.<ext>" over the sprite `nodeName`.
     void changeHDPic(const std::string& nodeName, const std::string& suffix);

@@ -9,7 +9,6 @@
 // other kinds to candy decoration ("CandyDecoration"). Layout "FrozenLayer.csb"; the door
 // is the nested "refrigerator.csb" with the animations "open" and "close".
 
-#include "game/reward/RewardLayer.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/layout/timeline.h"
 #include "game/framework/BaseStepLayer.h"
@@ -23,7 +22,7 @@ public:
     static FrozenLayer* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    std::vector<std::string> picturesToPreload() const override { return RewardLayer::picturesToPreload(); }
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
     void touchEnd(engine::Widget* widget) override;   // only "time" starts the freezing
 
     void timeEnd(QorvComponent* component, OperateListner* listener);   // both may be null

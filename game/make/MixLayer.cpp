@@ -466,3 +466,7 @@ void MixLayer::next() {
         log("mix: no screen registered as %s yet; fading into an empty scene", kNextScreen);
     Director::getInstance()->replaceScene(TransitionFade::create(0.8f, scene, Color3B::WHITE));
 }
+
+std::vector<std::string> MixLayer::picturesToPreload() const {
+    return layoutPictures({FoodData::getSpoonedPath()}, RewardLayer::picturesToPreload());
+}

@@ -13,7 +13,6 @@
 
 #include <string>
 
-#include "game/reward/RewardLayer.h"
 #include "engine/base/math_types.h"
 #include "engine/base/ref_ptr.h"
 #include "game/framework/BaseStepLayer.h"
@@ -39,7 +38,7 @@ public:
     static MixLayer* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    std::vector<std::string> picturesToPreload() const override { return RewardLayer::picturesToPreload(); }
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
     void stopPrompt() override;   // also stops the spinning stirring hint
 
     void initData();       // the tools become usable (after the spoon has flown in)
