@@ -73,7 +73,8 @@ void PictureDecoder::decode(DecodeJob& job) {
     job.bytes = {};
 }
 
-// Opaque and clear pixels (most of any picture) skip the arithmetic.
+// One pass over a picture that may hold tens of megabytes: opaque and clear pixels (most of
+// any picture) skip the arithmetic.
 bool PictureDecoder::premultiply(uint8_t* p, size_t len, bool toBgra) {
     bool opaque = true;
     for (size_t i = 0; i < len; i += 4) {

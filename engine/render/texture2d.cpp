@@ -147,9 +147,7 @@ TextureCache& TextureCache::getInstance() {
 
 TextureCache::TextureCache() : decoder_(std::make_unique<PictureDecoder>()) {}
 
-TextureCache::~TextureCache() {
-    decoder_->stop();
-}
+TextureCache::~TextureCache() = default;  // the decoder joins its worker
 
 namespace {
 bool fitsTheGpu(const Image& image) {
