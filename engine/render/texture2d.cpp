@@ -286,11 +286,12 @@ void TextureCache::pump(double budgetMs) {
     // Reading is cheap next to decoding, but a screen may ask for dozens of files at once.
     for (bool first = true; !toRead_.empty() && (first || spent() < budgetMs / 4); first = false)
         readNext();
-    // About 1 MB a slice: a few milliseconds at most on a software rasteriser.
+    // A quarter of a megabyte a slice (about a millisecond on a software rasteriser), so the
+    // last slice of a frame overshoots its budget by little.
     for (bool first = true; !toUpload_.empty() && (first || spent() < budgetMs); first = false) {
         const std::string key = toUpload_.front();
         const int width = std::max(1, loading_[key].job->image.getWidth());
-        uploadSlice(key, std::max(1, (1 << 18) / width));
+        uploadSlice(key, std::max(1, (1 << 16) / width));
     }
 }
 

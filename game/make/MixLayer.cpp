@@ -468,5 +468,10 @@ void MixLayer::next() {
 }
 
 std::vector<std::string> MixLayer::picturesToPreload() const {
-    return layoutPictures({FoodData::getSpoonedPath()}, RewardLayer::picturesToPreload());
+    // The mix's stages and drops show a few seconds into stirring: loaded from the start.
+    std::vector<std::string> more = FoodData::getMixPath();
+    more.push_back(FoodData::getMixDropPath());
+    more.push_back(FoodData::getMixBadPath());
+    for (std::string& name : RewardLayer::picturesToPreload()) more.push_back(std::move(name));
+    return layoutPictures({FoodData::getSpoonedPath()}, std::move(more));
 }
