@@ -828,5 +828,5 @@ void CandyBoxDecoration::reset() {
 }
 
 std::vector<std::string> CandyBoxDecoration::picturesToPreload() const {
-    return layoutPictures({"EatLayer.csb"});
+    return layoutPictures({"EatLayer.csb"}, ParticleLayer::pictureFiles());
 }

@@ -276,5 +276,6 @@ void AddIngredients::gotToNext() {
 }
 
 std::vector<std::string> AddIngredients::picturesToPreload() const {
-    return layoutPictures({FoodData::getFood() == 2 ? "MixLayer.csb" : "ChooseFlavor.csb"});
+    return layoutPictures({FoodData::getFood() == 2 ? "MixLayer.csb" : "ChooseFlavor.csb"},
+                          ParticleLayer::pictureFiles());
 }

@@ -185,5 +185,5 @@ void ChooseFlavor::gotToNext() {
 }
 
 std::vector<std::string> ChooseFlavor::picturesToPreload() const {
-    return layoutPictures({"MixLayer.csb"});
+    return layoutPictures({"MixLayer.csb"}, ParticleLayer::pictureFiles());
 }

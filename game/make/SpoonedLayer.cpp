@@ -271,5 +271,5 @@ void SpoonedLayer::ending() {
 }
 
 std::vector<std::string> SpoonedLayer::picturesToPreload() const {
-    return layoutPictures({"FrozenLayer.csb", "refrigerator.csb"});
+    return layoutPictures({"FrozenLayer.csb", "refrigerator.csb"}, ParticleLayer::pictureFiles());
 }

@@ -28,7 +28,9 @@ void play(const std::string& path) { AudioHelp::getInstance()->playEffect(path);
 
 std::vector<std::string> RewardLayer::picturesToPreload() {
     if (FoodData::isGetAllReward()) return {};
-    return LayoutLoader::pictureFiles("RewardLayer.csb");
+    std::vector<std::string> names = LayoutLoader::pictureFiles("RewardLayer.csb");
+    for (std::string& name : ParticleLayer::pictureFiles()) names.push_back(std::move(name));  // its cheer
+    return names;
 }
 
 RewardLayer* RewardLayer::create(RewardType type) {
