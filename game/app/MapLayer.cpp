@@ -14,7 +14,6 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/components/PositionChange.h"
 #include "game/data/FoodData.h"
-#include "engine/layout/layout_loader.h"
 #include "game/framework/ActionHelper.h"
 #include "game/framework/AdapterScreen.h"
 #include "game/framework/ParentalGate.h"
@@ -470,5 +469,5 @@ void MapLayer::chooseHouse(ToolSprite* house, int kind) {
 }
 
 std::vector<std::string> MapLayer::picturesToPreload() const {
-    return LayoutLoader::pictureFiles("AddIngredients.csb");
+    return layoutPictures({"AddIngredients.csb"});
 }
