@@ -220,11 +220,17 @@ def scheme_string(text):
 
 
 def speak(text, out_wav, tmp):
-    """Festival's HTS voice says text, a little slower than it reads the news; the line is
-    trimmed of its silence and faded at both ends so it starts the moment it plays."""
+    """Festival reads text for its HTS voice and hts_engine speaks it (tools/voice.scm holds
+    both halves' settings); the line is trimmed of its silence and faded at both ends so it
+    starts the moment it plays."""
+    labels = os.path.join(tmp, "spoken.lab")
+    options = os.path.join(tmp, "vocoder.txt")
     raw = os.path.join(tmp, "spoken.wav")
-    run(["festival", "--batch", cc.VOICE_SCHEME,
-         "(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)" % (scheme_string(text), scheme_string(raw))])
+    run(["festival", "--batch", cc.VOICE_SCHEME, "(voice.write_script %s %s %s)"
+         % (scheme_string(text), scheme_string(labels), scheme_string(options))])
+    with open(options, encoding="utf-8") as f:
+        vocoder = f.read().split("\n")[:-1]
+    run(["hts_engine"] + vocoder + ["-ow", raw, labels])
     trimmed = os.path.join(tmp, "trimmed.wav")
     # A little warmth low and brightness high; the cut sits far down (-60 dB), so the soft
     # start of a word and its last consonant stay.

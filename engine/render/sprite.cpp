@@ -6,6 +6,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
+#include "engine/scene/occlusion.h"
 
 namespace engine {
 namespace {
@@ -175,6 +176,12 @@ void Sprite::updateGeometry() {
         if (flippedY_) std::swap(l, r);
         uv_ = {{l, t}, {l, b}, {r, t}, {r, b}};
     }
+}
+
+bool Sprite::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const {
+    if (!texture_ || !texture_->isOpaque() || programState_ || getDisplayedOpacity() != 255) return false;
+    if (blend_ != BlendFunc::ALPHA_PREMULTIPLIED && blend_ != BlendFunc::DISABLE) return false;
+    return coversView(nodeToWorld, drawRect_, view);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {

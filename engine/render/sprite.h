@@ -60,6 +60,8 @@ public:
     void setGLProgram(GLProgram* program);  // wraps it in a fresh state
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    // An opaque picture at full opacity, blended normally or not at all, with the default program.
+    bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const override;
 
     // What draw() submits, in node space: the picture's rectangle and its texture corners.
     const Rect& getDrawRect() const { return drawRect_; }
