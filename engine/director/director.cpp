@@ -169,6 +169,7 @@ void Director::mainLoop(float dt) {
     if (!animating_) return;
     deltaTime_ = dt;
     if (!paused_) scheduler_->update(dt);
+    if (frameWorkHook_) frameWorkHook_();
     const bool changing = bool(nextScene_);
     if (changing) setNextScene();
     if (drawRequested_) {

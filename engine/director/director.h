@@ -111,6 +111,9 @@ public:
     // Runs after every frame that changed the running scene, once the old scene is released
     // (the host lets the texture cache drop the pictures nobody shows any more).
     void setSceneChangedHook(std::function<void()> hook) { sceneChangedHook_ = std::move(hook); }
+    // Runs every frame after the updates, paused or not (the host uploads the pictures
+    // loaded in the background).
+    void setFrameWorkHook(std::function<void()> hook) { frameWorkHook_ = std::move(hook); }
     // Draws the running scene (visit with the renderer between its frame calls).
     void setDrawHook(std::function<void(Scene*)> hook) { drawHook_ = std::move(hook); }
     void requestDraw() { drawRequested_ = true; }  // for the next mainLoop only
@@ -159,6 +162,7 @@ private:
     Renderer* renderer_ = nullptr;
     std::function<void(Scene*)> drawHook_;
     std::function<void()> sceneChangedHook_;
+    std::function<void()> frameWorkHook_;
     bool drawRequested_ = false;
 };
 

@@ -52,6 +52,7 @@ Host::~Host() {
     Director* director = Director::getInstance();
     director->setDrawHook(nullptr);
     director->setSceneChangedHook(nullptr);
+    director->setFrameWorkHook(nullptr);
     director->setRenderer(nullptr);
     director->purge();
     AudioEngine::end();
@@ -76,6 +77,9 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
             Texture2D::getTotalMemoryBytes() / 1048576.0,
             (before - Texture2D::getTotalMemoryBytes()) / 1048576.0);
     });
+    // Pictures loaded in the background go up in slices: a frame spends at most about this
+    // long on them.
+    director->setFrameWorkHook([] { TextureCache::getInstance().pump(4.0); });
     if (!options.dataDir.empty()) {
         files.setWritablePath(options.dataDir);
         UserDefault::getInstance().reload();  // the settings of this data directory

@@ -249,6 +249,32 @@ void Builder::applyWidget(Widget* w, const NodeDesc& d) {
 
 }  // namespace
 
+namespace {
+void collectPictures(const NodeDesc& d, std::vector<std::string>& out, int depth) {
+    auto add = [&](const PictureRef& p) {
+        if (!p.empty() && p.sheet.empty() && std::find(out.begin(), out.end(), p.name) == out.end())
+            out.push_back(p.name);
+    };
+    for (const PictureRef* p : {&d.picture, &d.normal, &d.pressed, &d.disabled, &d.background,
+                                &d.backgroundSelected, &d.cross, &d.backgroundDisabled,
+                                &d.crossDisabled})
+        add(*p);
+    for (const TrackDesc& track : d.tracks)
+        if (track.property == TrackProperty::Picture)
+            for (const KeyframeDesc& k : track.frames) add(k.value.picture);
+    // A file nesting itself would never end; real layouts nest one or two deep.
+    if (d.kind == NodeKind::File && depth < 8)
+        if (auto nested = LayoutLoader::loadDesc(d.file)) collectPictures(nested->root, out, depth + 1);
+    for (const NodeDesc& child : d.children) collectPictures(child, out, depth);
+}
+}  // namespace
+
+std::vector<std::string> LayoutLoader::pictureFiles(const std::string& file) {
+    std::vector<std::string> out;
+    if (auto desc = loadDesc(file)) collectPictures(desc->root, out, 0);
+    return out;
+}
+
 std::shared_ptr<const LayoutDesc> LayoutLoader::loadDesc(const std::string& file) {
     auto& fu = FileUtils::getInstance();
     std::string full = fu.fullPathForFilename(file);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/layout/layout_desc.h"
 
@@ -37,6 +38,9 @@ public:
     // The checked document of `file`, or null (one log line).
     static std::shared_ptr<const LayoutDesc> loadDesc(const std::string& file);
     static void clearCache();
+    // The picture files the tree of `file` may show (nested files and timelines included, a
+    // sheet's frames not), each once, for loading them ahead of time; empty for a bad file.
+    static std::vector<std::string> pictureFiles(const std::string& file);
 
     // The widget layout pass: places every node of the tree under `root` that carries a
     // placement, parent before children, against its parent's current size. The root

@@ -204,8 +204,7 @@ Image::Image(int width, int height, std::vector<uint8_t> rgba)
     }
 }
 
-bool Image::initWithImageFile(const std::string& path) {
-    *this = Image();
+std::vector<uint8_t> Image::readFile(const std::string& path) {
     // Through FileUtils, so pictures of a package without paths (the Android assets) load too;
     // it refuses devices, pipes and oversized files with its own log line.
     FileUtils& files = FileUtils::getInstance();
@@ -217,12 +216,22 @@ bool Image::initWithImageFile(const std::string& path) {
                                ? std::filesystem::is_regular_file(full, ec) && std::filesystem::file_size(full, ec) == 0
                                : files.isFileExist(path);
         if (empty) logWarn("image: \"%s\" is empty", path.c_str());
-        return false;
     }
+    return data;
+}
+
+void Image::logUnreadable(const std::string& path, const std::string& why) {
+    logWarn("image: \"%s\" is not a readable PNG or JPEG picture%s%s", path.c_str(),
+            why.empty() ? "" : ": ", why.c_str());
+}
+
+bool Image::initWithImageFile(const std::string& path) {
+    *this = Image();
+    std::vector<uint8_t> data = readFile(path);
+    if (data.empty()) return false;
     std::string why;
     if (!decode(data.data(), data.size(), why)) {
-        logWarn("image: \"%s\" is not a readable PNG or JPEG picture%s%s", path.c_str(),
-                why.empty() ? "" : ": ", why.c_str());
+        logUnreadable(path, why);
         return false;
     }
     return true;
@@ -233,6 +242,10 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     if (decode(data, size, why)) return true;
     if (!why.empty()) logWarn("image: picture data refused: %s", why.c_str());
     return false;
+}
+
+bool Image::initWithImageData(const uint8_t* data, size_t size, std::string& why) {
+    return decode(data, size, why);
 }
 
 bool Image::decode(const uint8_t* data, size_t size, std::string& err) {

@@ -32,6 +32,12 @@ public:
 
     bool initWithImageFile(const std::string& path);  // path as given (callers resolve names)
     bool initWithImageData(const uint8_t* data, size_t size);
+    // The same without a log line, the refusal (if any) in `why`: safe on any thread.
+    bool initWithImageData(const uint8_t* data, size_t size, std::string& why);
+    // The bytes of a picture file, or none (a missing, refused or empty file logs one line).
+    static std::vector<uint8_t> readFile(const std::string& path);
+    // The log line of a file whose bytes are no picture.
+    static void logUnreadable(const std::string& path, const std::string& why);
     // PNG when the name ends in ".png", JPEG for ".jpg"/".jpeg" (case-insensitive); RGB
     // drops the alpha (JPEG is always RGB). False and a log line on failure.
     bool saveToFile(const std::string& path, bool rgbOnly = false) const;

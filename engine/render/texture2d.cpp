@@ -1,6 +1,8 @@
 #include "engine/render/texture2d.h"
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -9,36 +11,13 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_decoder.h"
 
 namespace engine {
 
 namespace {
 
 size_t liveBytes = 0, peakBytes = 0;  // every texture's pixels, for the figures of --stats
-
-// Premultiplies straight RGBA in place, into BGRA when the GPU takes that order: one pass
-// over a picture that may hold tens of megabytes. Opaque and clear pixels (most of any
-// picture) skip the arithmetic. True when every pixel is opaque.
-bool premultiply(uint8_t* p, size_t len, bool toBgra) {
-    bool opaque = true;
-    for (size_t i = 0; i < len; i += 4) {
-        const unsigned a = p[i + 3];
-        opaque = opaque && a == 255;
-        if (a == 0) {
-            p[i] = p[i + 1] = p[i + 2] = 0;
-            continue;
-        }
-        if (a != 255) {
-            // round(c * a / 255) without a division
-            for (size_t k = i; k < i + 3; ++k) {
-                unsigned t = p[k] * a + 128;
-                p[k] = uint8_t((t + (t >> 8)) >> 8);
-            }
-        }
-        if (toBgra) std::swap(p[i], p[i + 2]);
-    }
-    return opaque;
-}
 
 float densityOrDefault(float density) {
     if (density > 0) return density;
@@ -50,7 +29,8 @@ float densityOrDefault(float density) {
 
 Texture2D* Texture2D::createWithImage(Image image, const std::string& path, float density) {
     if (image.empty()) return nullptr;
-    const bool opaque = premultiply(image.getData(), image.getDataLen(), glPrefersBgra());
+    const bool opaque =
+        PictureDecoder::premultiply(image.getData(), image.getDataLen(), glPrefersBgra());
     auto* t = new Texture2D();
     t->path_ = path;
     t->density_ = densityOrDefault(density);
@@ -61,6 +41,27 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& path, floa
     }
     t->autorelease();
     return t;
+}
+
+Texture2D* Texture2D::createForRows(int width, int height, const std::string& path,
+                                    float density, bool opaque) {
+    auto* t = new Texture2D();
+    t->path_ = path;
+    t->density_ = densityOrDefault(density);
+    t->opaque_ = opaque;
+    if (!t->upload(width, height, nullptr)) {
+        delete t;
+        return nullptr;
+    }
+    return t;
+}
+
+void Texture2D::uploadRows(int y, int rows, const uint8_t* pixels) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const GLenum format = glPrefersBgra() ? GL_BGRA_EXT : GL_RGBA;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, format, GL_UNSIGNED_BYTE, pixels);
 }
 
 Texture2D* Texture2D::createEmpty(int width, int height, float density) {
@@ -144,6 +145,10 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
+TextureCache::TextureCache() : decoder_(std::make_unique<PictureDecoder>()) {}
+
+TextureCache::~TextureCache() = default;  // the decoder joins its worker
+
 namespace {
 bool fitsTheGpu(const Image& image) {
     const int maxSize = Texture2D::maxSide();
@@ -182,6 +187,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (name.empty()) return nullptr;
     std::string key = keyFor(name);
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (loading_.count(key)) return finishLoading(key);
+    return loadNow(key);
+}
+
+Texture2D* TextureCache::loadNow(const std::string& key) {
     Image image;
     if (!image.initWithImageFile(key)) return nullptr;  // Image logged why
     // A file outside the content (the game's own saved pictures) has the running density.
@@ -241,7 +251,136 @@ size_t TextureCache::getMemoryBytes() const {
 }
 
 void TextureCache::removeAllTextures() {
+    stopLoading();
     textures_.clear();
+}
+
+// --- loading in the background ---------------------------------------------------------
+
+void TextureCache::addImageAsync(const std::string& name, Delivery delivery) {
+    if (name.empty()) {
+        if (delivery) delivery(nullptr);
+        return;
+    }
+    std::string key = keyFor(name);
+    if (key.empty()) key = name;  // missing: reading it says so
+    if (auto cached = textures_.find(key); cached != textures_.end()) {
+        if (delivery) delivery(cached->second.get());
+        return;
+    }
+    auto [it, fresh] = loading_.try_emplace(key);
+    if (delivery) it->second.deliveries.push_back(std::move(delivery));
+    if (fresh) toRead_.push_back(key);
+}
+
+void TextureCache::pump(double budgetMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto spent = [&] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    for (auto& job : decoder_->takeFinished()) {
+        auto it = loading_.find(job->key);
+        if (it != loading_.end() && it->second.job == job) toUpload_.push_back(job->key);
+    }
+    // Reading is cheap next to decoding, but a screen may ask for dozens of files at once.
+    for (bool first = true; !toRead_.empty() && (first || spent() < budgetMs / 4); first = false)
+        readNext();
+    // A quarter of a megabyte a slice (about a millisecond on a software rasteriser), so the
+    // last slice of a frame overshoots its budget by little.
+    for (bool first = true; !toUpload_.empty() && (first || spent() < budgetMs); first = false) {
+        const std::string key = toUpload_.front();
+        const int width = std::max(1, loading_[key].job->image.getWidth());
+        uploadSlice(key, std::max(1, (1 << 16) / width));
+    }
+}
+
+void TextureCache::stopLoading() {
+    decoder_->stop();
+    toRead_.clear();
+    toUpload_.clear();
+    // Deliveries may hold the last reference to their owners: release them after the cache
+    // is consistent again.
+    auto dropped = std::move(loading_);
+    loading_.clear();
+}
+
+void TextureCache::readNext() {
+    const std::string key = std::move(toRead_.front());
+    toRead_.pop_front();
+    if (!loading_.count(key)) return;
+    std::vector<uint8_t> bytes = Image::readFile(key);  // logs a missing file
+    if (bytes.empty()) {
+        deliver(key, nullptr);
+        return;
+    }
+    auto job = std::make_shared<DecodeJob>();
+    job->key = key;
+    job->bytes = std::move(bytes);
+    job->toBgra = glPrefersBgra();
+    loading_[key].job = job;
+    decoder_->submit(std::move(job));
+}
+
+// Called once the job is decoded (through the worker or finish()).
+bool TextureCache::uploadSlice(const std::string& key, int maxRows) {
+    Loading& l = loading_[key];
+    const Image& image = l.job->image;
+    if (image.empty()) {
+        Image::logUnreadable(key, l.job->why);
+        deliver(key, nullptr);
+        return true;
+    }
+    if (!l.texture) {
+        if (!fitsTheGpu(image)) {  // the rare picture of a set too large: the slow way
+            l.job.reset();
+            deliver(key, loadNow(key));
+            return true;
+        }
+        l.texture = RefPtr<Texture2D>::adopt(Texture2D::createForRows(
+            image.getWidth(), image.getHeight(), key, FileUtils::getInstance().getDensityOfPath(key),
+            l.job->opaque));
+        if (!l.texture) {
+            logError("texture: cannot upload \"%s\"", key.c_str());
+            deliver(key, nullptr);
+            return true;
+        }
+    }
+    const int rows = std::min(maxRows, image.getHeight() - l.rowsDone);
+    l.texture->uploadRows(l.rowsDone, rows,
+                          image.getData() + size_t(l.rowsDone) * image.getWidth() * 4);
+    l.rowsDone += rows;
+    if (l.rowsDone < image.getHeight()) return false;
+    textures_[key] = l.texture;
+    deliver(key, l.texture.get());
+    return true;
+}
+
+Texture2D* TextureCache::finishLoading(const std::string& key) {
+    Loading& l = loading_[key];
+    if (!l.job) {  // not read yet: no decode to wait for
+        std::erase(toRead_, key);
+        Texture2D* t = loadNow(key);
+        deliver(key, t);
+        return t;
+    }
+    decoder_->finish(l.job);
+    while (!uploadSlice(key, INT_MAX)) {
+    }
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::deliver(const std::string& key, Texture2D* texture) {
+    RefPtr<Texture2D> keep(texture);  // a delivery may let the cache drop it
+    std::vector<Delivery> deliveries;
+    if (auto it = loading_.find(key); it != loading_.end()) {
+        deliveries = std::move(it->second.deliveries);
+        loading_.erase(it);
+    }
+    std::erase(toUpload_, key);
+    for (auto& d : deliveries)
+        if (d) d(texture);
 }
 
 }  // namespace engine

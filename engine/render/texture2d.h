@@ -4,9 +4,17 @@
 // the 2x set is 2, so its content size in points is the same as its 1x twin's and game code
 // never sees which set was loaded. Smoothed (linear) sampling by default; non-smoothed
 // (nearest) on request. Textures need the GL context that was current when they were made.
+//
+// Loading in the background: addImageAsync reads the file on the game thread, decodes it on
+// a worker thread and pump() (once a frame, from the host) uploads it in slices of rows
+// within a time budget, so a screen can have its pictures ready before it shows them.
 
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/math_types.h"
 #include "engine/base/ref.h"
@@ -15,6 +23,8 @@
 namespace engine {
 
 class Image;
+class PictureDecoder;
+struct DecodeJob;
 
 class Texture2D : public Ref {
 public:
@@ -57,6 +67,13 @@ protected:
     ~Texture2D() override;
 
 private:
+    friend class TextureCache;
+    // A texture of undefined pixels for uploadRows to fill (not autoreleased: one owner, the
+    // caller), or null on GL failure.
+    static Texture2D* createForRows(int width, int height, const std::string& path, float density,
+                                    bool opaque);
+    // Rows [y, y + rows) from premultiplied pixels in the GPU's order, first row = top.
+    void uploadRows(int y, int rows, const uint8_t* pixels);
     // `pixels` premultiplied, in the GPU's order (BGRA where glPrefersBgra()), or null.
     bool upload(int width, int height, const void* pixels);
     static inline unsigned uploads_ = 0;
@@ -72,25 +89,53 @@ private:
 class TextureCache {
 public:
     static TextureCache& getInstance();
+    ~TextureCache();  // joins the decoding worker
+
+    using Delivery = std::function<void(Texture2D*)>;
 
     // The texture of the picture file `name` (resolved through FileUtils, density folder
     // first; the full path is the key), loaded on first use with the density of the folder
     // it came from. Null, with one log line, when the file is missing or bad.
+    // Asked while the same picture loads in the background, it waits for that decode.
     Texture2D* addImage(const std::string& name);
+    // Loads `name` in the background (see above); `delivery` (may be empty) runs on the game
+    // thread with the texture, or null (one log line) when the file is missing or bad. A
+    // cached picture is delivered at once; asking again while it loads adds a delivery.
+    void addImageAsync(const std::string& name, Delivery delivery = {});
+    // Game thread, once a frame: hands read files to the worker and uploads decoded ones
+    // until `budgetMs` is spent (at least one slice, so every load ends).
+    void pump(double budgetMs);
+    size_t getLoadingCount() const { return loading_.size(); }  // asked for, not delivered
+    // Drops every background load unfinished (its deliveries never run) and joins the worker.
+    void stopLoading();
     // Adds (or replaces) a texture made from `image` under `key`.
     Texture2D* addImage(const Image& image, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;  // key or a name resolving to it
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);
     void removeUnusedTextures();  // drops textures nobody but the cache holds
-    void removeAllTextures();
+    void removeAllTextures();  // stopLoading() too: the GL context is about to go
     size_t getTextureCount() const { return textures_.size(); }
     size_t getMemoryBytes() const;  // of the cached textures
 
 private:
-    TextureCache() = default;
+    struct Loading {
+        std::shared_ptr<DecodeJob> job;  // null until the file is read
+        std::vector<Delivery> deliveries;
+        RefPtr<Texture2D> texture;       // while its rows go up
+        int rowsDone = 0;
+    };
+    TextureCache();
     std::string keyFor(const std::string& name) const;
+    Texture2D* loadNow(const std::string& key);
+    Texture2D* finishLoading(const std::string& key);
+    void readNext();
+    bool uploadSlice(const std::string& key, int maxRows);  // true when the load ended
+    void deliver(const std::string& key, Texture2D* texture);
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::unordered_map<std::string, Loading> loading_;
+    std::deque<std::string> toRead_, toUpload_;
+    std::unique_ptr<PictureDecoder> decoder_;
 };
 
 }  // namespace engine

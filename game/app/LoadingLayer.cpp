@@ -5,6 +5,7 @@
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
+#include "engine/layout/layout_loader.h"
 #include "engine/render/animation.h"
 #include "engine/render/layer_color.h"
 #include "engine/render/sprite.h"
@@ -12,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "game/app/AppServices.h"
 #include "game/app/HomeLayer.h"
+#include "game/app/Welk_HomeScene.h"
 #include "game/app/SceneFlow.h"
 #include "game/audio/SoundPlayer.h"
 
@@ -79,7 +81,16 @@ bool LoadingLayer::init() {
     return true;
 }
 
+std::vector<std::string> LoadingLayer::picturesToPreload() const {
+    std::vector<std::string> names = LayoutLoader::pictureFiles("HomeLayer.csb");
+    for (std::string& name : Welk_HomeScene::pictureFiles()) names.push_back(std::move(name));
+    return names;
+}
+
 void LoadingLayer::enCallBack() {
+    // The animation is the loading screen's clock: what of the home screen's pictures is not
+    // ready when it ends (only on a very slow device) is finished now, while it still shows.
+    if (preload) preload->finish();
     Scene* scene = Scene::create();
     if (HomeLayer* home = HomeLayer::create()) scene->addChild(home);
     Director::getInstance()->replaceScene(scene);

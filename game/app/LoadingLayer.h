@@ -15,6 +15,7 @@ public:
     static LoadingLayer* create();
     bool init() override;
     void enCallBack();
+    std::vector<std::string> picturesToPreload() const override;
 
     // The frame names the animation plays, in order.
     static std::vector<std::string> frameNames();

@@ -467,3 +467,7 @@ void MapLayer::chooseHouse(ToolSprite* house, int kind) {
         runAction(Sequence::create(Spawn::create(follow, ScaleTo::create(1.3f, 1.6f)), done));
     });
 }
+
+std::vector<std::string> MapLayer::picturesToPreload() const {
+    return layoutPictures({"AddIngredients.csb"});
+}

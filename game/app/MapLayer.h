@@ -23,6 +23,8 @@ class TransitionScene;
 
 class MapLayer : public BaseStepLayer, public ToolSpriteDelegate {
 public:
+    // Every candy kind starts by adding ingredients: that screen's layout pictures.
+    std::vector<std::string> picturesToPreload() const override;
     // House tags; tags above kTagLollipop are not houses.
     enum HouseTag { kTagJelly = 1, kTagMoreGames = 2, kTagChocolate = 3, kTagLollipop = 4 };
 

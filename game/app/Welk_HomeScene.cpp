@@ -58,6 +58,16 @@ ActionInterval* elastic(ActionInterval* move) {
 
 }  // namespace
 
+std::vector<std::string> Welk_HomeScene::pictureFiles() {
+    std::vector<std::string> names;
+    for (const char* file :
+         {"bg.jpg", "table.png", "conver0.png", "conver1.png", "b_conveyor4.png", "glass.png",
+          "jelly-gum-dorp.png", "lollipop0.png", "lollipop1.png", "lollipop2.png", "lollipop3.png",
+          "lollipop4.png", "logo0.png", "logo1.png", "play-btn.png", "more-btn.png", "rateus-btn.png"})
+        names.push_back(rootPath + file);
+    return names;
+}
+
 Welk_HomeScene* Welk_HomeScene::create() {
     auto* layer = new Welk_HomeScene();
     if (!layer->init()) {

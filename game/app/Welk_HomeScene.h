@@ -30,6 +30,8 @@ public:
     void btnClick(MySpriteButton* button);
 
     static const std::string rootPath;  // "PNG/home/"
+    // Every picture the home show names, for loading them while the loading screen plays.
+    static std::vector<std::string> pictureFiles();
     static constexpr int playTag = 1000, moreTag = 1001, rateTag = 1003;
     static constexpr int lollipopTag = 2, swingTag = 100;
 

@@ -826,3 +826,7 @@ void CandyBoxDecoration::reset() {
         if (penCanvas) penCanvas->reset();
     }
 }
+
+std::vector<std::string> CandyBoxDecoration::picturesToPreload() const {
+    return layoutPictures({"EatLayer.csb"}, ParticleLayer::pictureFiles());
+}

@@ -49,6 +49,7 @@ public:
     // Every entry, also back from a pushed candy decoration: the slot just decorated flies in;
     // the first entry brings in the panel, the title and the first category.
     void onEnterTransitionDidFinish() override;
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
     void onExit() override;   // a permission answer arriving later finds no handler
 
     void showIcons();                    // next category; nothing when none is left

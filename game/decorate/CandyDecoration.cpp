@@ -462,3 +462,7 @@ void CandyDecoration::reset() {
         sauceCanvas = nullptr;
     }
 }
+
+std::vector<std::string> CandyDecoration::picturesToPreload() const {
+    return layoutPictures({FoodData::getDecorationBoxCSB()}, RewardLayer::picturesToPreload());
+}

@@ -38,6 +38,7 @@ public:
     static CandyDecoration* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;   // the panel drops in, then the first category
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
 
     // Moves on to the next category (nothing when none is left).
     void showIcons();

@@ -4,6 +4,7 @@
 
 #include "engine/action/actions.h"
 #include "engine/director/director.h"
+#include "engine/layout/layout_loader.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -31,6 +32,15 @@ BaseStepLayer::~BaseStepLayer() {
     }
 }
 
+std::vector<std::string> BaseStepLayer::layoutPictures(std::initializer_list<std::string> files,
+                                                       std::vector<std::string> more) {
+    std::vector<std::string> names;
+    for (const std::string& file : files)
+        for (std::string& name : LayoutLoader::pictureFiles(file)) names.push_back(std::move(name));
+    for (std::string& name : more) names.push_back(std::move(name));
+    return names;
+}
+
 bool BaseStepLayer::init() {
     if (!Layer::init()) return false;
     promptHand = Sprite::create("hand.png");
@@ -49,6 +59,7 @@ void BaseStepLayer::onEnter() {
 void BaseStepLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
     TextureCache::getInstance().removeUnusedTextures();
+    if (!preload) preload = TexturePreload::create(picturesToPreload());
     KeyBackEvent::getInstance()->addBackEvent([this] { return onBack(); }, this);
     if (!studioLayer) return;
     if (!studioLayer->clickCallback)

@@ -274,3 +274,8 @@ void AddIngredients::gotToNext() {
                                          setAllTouches(true);
                                      })));
 }
+
+std::vector<std::string> AddIngredients::picturesToPreload() const {
+    return layoutPictures({FoodData::getFood() == 2 ? "MixLayer.csb" : "ChooseFlavor.csb"},
+                          ParticleLayer::pictureFiles());
+}

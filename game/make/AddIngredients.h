@@ -22,6 +22,7 @@ public:
     static AddIngredients* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
     void fallEnd(QorvComponent* component, OperateListner* listener) override;
     void stopPrompt() override;  // also hides the hint arrows "down" and "down_2"
 

@@ -183,3 +183,7 @@ void ChooseFlavor::gotToNext() {
         Director::getInstance()->replaceScene(TransitionSlideInR::create(0.8f, scene));
     });
 }
+
+std::vector<std::string> ChooseFlavor::picturesToPreload() const {
+    return layoutPictures({"MixLayer.csb"}, ParticleLayer::pictureFiles());
+}

@@ -12,6 +12,7 @@ public:
     static ChooseFlavor* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
     void touchEnd(engine::Widget* widget) override;
     void gotToNext();
 

@@ -238,3 +238,10 @@ void FrozenLayer::next() {
     scene->addChild(screen);
     Director::getInstance()->replaceScene(TransitionSlideInR::create(0.8f, scene));
 }
+
+std::vector<std::string> FrozenLayer::picturesToPreload() const {
+    if (FoodData::getFood() == 1)
+        return layoutPictures({"GumdorpDipLayer.csb"}, RewardLayer::picturesToPreload());
+    return layoutPictures({FoodData::getDecorationCSB(), "DecorationCandyUI.csb"},
+                          RewardLayer::picturesToPreload());
+}

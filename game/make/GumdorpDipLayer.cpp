@@ -333,3 +333,8 @@ void GumdorpDipLayer::handOver() {
     scene->removeChild(this, true);
     scene->addChild(next, 0);
 }
+
+std::vector<std::string> GumdorpDipLayer::picturesToPreload() const {
+    return layoutPictures({FoodData::getDecorationCSB(), "DecorationCandyUI.csb"},
+                          ParticleLayer::pictureFiles());
+}

@@ -32,6 +32,7 @@ public:
     static GumdorpDipLayer* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
 
     // The drop touch handlers, bound to this layer's touch listener once the drops have
     // landed. A touch is taken when it begins on a drop that still has its body (the lowest

@@ -466,3 +466,12 @@ void MixLayer::next() {
         log("mix: no screen registered as %s yet; fading into an empty scene", kNextScreen);
     Director::getInstance()->replaceScene(TransitionFade::create(0.8f, scene, Color3B::WHITE));
 }
+
+std::vector<std::string> MixLayer::picturesToPreload() const {
+    // The mix's stages and drops show a few seconds into stirring: loaded from the start.
+    std::vector<std::string> more = FoodData::getMixPath();
+    more.push_back(FoodData::getMixDropPath());
+    more.push_back(FoodData::getMixBadPath());
+    for (std::string& name : RewardLayer::picturesToPreload()) more.push_back(std::move(name));
+    return layoutPictures({FoodData::getSpoonedPath()}, std::move(more));
+}

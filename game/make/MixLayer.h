@@ -38,6 +38,7 @@ public:
     static MixLayer* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    std::vector<std::string> picturesToPreload() const override;  // its stages, the gift, the next screen
     void stopPrompt() override;   // also stops the spinning stirring hint
 
     void initData();       // the tools become usable (after the spoon has flown in)

@@ -1,6 +1,5 @@
 #include "game/make/ParticleLayer.h"
 
-#include <cstdio>
 
 #include "engine/particles/particle_system.h"
 #include "engine/render/texture2d.h"
@@ -17,16 +16,21 @@ ParticleLayer* ParticleLayer::create() {
     return static_cast<ParticleLayer*>(layer->autorelease());
 }
 
+std::vector<std::string> ParticleLayer::pictureFiles() {
+    std::vector<std::string> names;
+    for (int i = 0; i < 7; ++i) names.push_back("PNG/x/lollipop" + std::to_string(i) + ".png");
+    return names;
+}
+
 bool ParticleLayer::init() {
     if (!Layer::init()) return false;
     SoundPlayer::getInstance()->playEffect("sound/General/cheer_star.mp3");
-    for (int i = 0; i < 7; ++i) {
+    const std::vector<std::string> candies = pictureFiles();
+    for (const std::string& picture : candies) {
         ParticleSystem* fountain = ParticleSystem::create("particles/happParticle.plist");
         if (!fountain) continue;
         fountain->setPosition(getContentSize().width * 0.5f, -10);
         addChild(fountain);
-        char picture[32];
-        std::snprintf(picture, sizeof picture, "PNG/x/lollipop%d.png", i);
         if (Texture2D* candy = TextureCache::getInstance().addImage(picture))
             fountain->setTexture(candy);
     }

@@ -269,3 +269,7 @@ void SpoonedLayer::ending() {
         Director::getInstance()->replaceScene(TransitionSlideInR::create(0.8f, scene));
     });
 }
+
+std::vector<std::string> SpoonedLayer::picturesToPreload() const {
+    return layoutPictures({"FrozenLayer.csb", "refrigerator.csb"}, ParticleLayer::pictureFiles());
+}

@@ -21,6 +21,7 @@ public:
     static SpoonedLayer* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
+    std::vector<std::string> picturesToPreload() const override;  // the next screen's
 
     void get(QorvComponent* component, OperateListner* listener);   // scoop
     void put(QorvComponent* component, OperateListner* listener);   // pour over a mould

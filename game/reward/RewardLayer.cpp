@@ -4,6 +4,7 @@
 
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
+#include "engine/layout/layout_loader.h"
 #include "engine/render/layer_color.h"
 #include "game/audio/AudioHelp.h"
 #include "game/data/FoodData.h"
@@ -24,6 +25,13 @@ void at(Node* host, float seconds, std::function<void()> step) {
 // silences them.
 void play(const std::string& path) { AudioHelp::getInstance()->playEffect(path); }
 }  // namespace
+
+std::vector<std::string> RewardLayer::picturesToPreload() {
+    if (FoodData::isGetAllReward()) return {};
+    std::vector<std::string> names = LayoutLoader::pictureFiles("RewardLayer.csb");
+    for (std::string& name : ParticleLayer::pictureFiles()) names.push_back(std::move(name));  // its cheer
+    return names;
+}
 
 RewardLayer* RewardLayer::create(RewardType type) {
     auto* layer = new RewardLayer();

@@ -24,6 +24,9 @@ public:
     static constexpr int dropActionTag = 31;   // the gift box's drop from above the screen
 
     static RewardLayer* create(RewardType type);
+    // The pictures of the gift and of every reward it may hold. Empty once every reward is
+    // won: the screens show no gift then.
+    static std::vector<std::string> picturesToPreload();
     bool init(RewardType type);
     void onEnter() override;
 

@@ -229,3 +229,19 @@ TEST_F(LayoutTest, EveryLoadGetsAFreshTimeline) {
 }
 
 }  // namespace
+
+namespace engine::test {
+
+// The pictures a layout names, for loading them before its screen opens.
+TEST_F(LayoutTest, PictureFilesListsEveryFileOnceWithNestedOnesAndNoSheetFrames) {
+    EXPECT_EQ(LayoutLoader::pictureFiles("pictures.csb"),
+              (std::vector<std::string>{"pics/bg.png", "pics/go.png", "pics/go_down.png",
+                                        "pics/eye0.png", "pics/eye1.png", "pics/no_such_bg.png",
+                                        "pics/no_such_button.png"}));
+    EXPECT_TRUE(LayoutLoader::pictureFiles("self_nest.csb").empty());
+    LogCapture log;
+    EXPECT_TRUE(LayoutLoader::pictureFiles("no_such_layout.csb").empty());
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+}  // namespace engine::test
