@@ -21,6 +21,12 @@ namespace {
 
 Renderer* gCurrent = nullptr;
 constexpr int kMaxClipLevels = 8;
+// Mesa's software rasteriser draws two triangles that make a screen-aligned rectangle as one
+// rectangle, through its span path, but finds such pairs only in draws of at most 1020
+// indices; longer batches go to the GL in pieces of this many quads.
+constexpr size_t kQuadsPerDraw = 170;
+// 16-bit indices reach this many quads; a longer batch moves its attribute pointers on.
+constexpr size_t kQuadsPerIndexRange = 16384;
 
 const char* kTexturedFragment = R"(
 precision mediump float;
@@ -119,8 +125,18 @@ struct Renderer::Impl {
     }
     GLuint white = 0;
     GLuint vbo = 0, ibo = 0;
-    bool uintIndices = false;
     size_t indexCapacity = 0;  // quads the index buffer covers
+
+    // The frame has no stencil: the rasteriser's span path takes only frames without depth and
+    // stencil. A frame's first clip moves its drawing into this copy of the frame, which has
+    // one, and endFrame copies the picture back.
+    RefPtr<Texture2D> stencilFrame;
+    GLuint stencilFrameFbo = 0, stencilFrameDepthStencil = 0;
+    bool onStencilFrame = false;
+
+    GLuint frameFramebuffer() const {
+        return onStencilFrame ? stencilFrameFbo : context.getFramebuffer();
+    }
 
     // The pending batch: quads of one state.
     std::vector<Vertex> vertices;
@@ -136,39 +152,21 @@ struct Renderer::Impl {
 
     explicit Impl(GLContext& c) : context(c) {}
 
-    size_t maxQuadsPerDraw() const { return uintIndices ? (size_t(1) << 26) : 16384; }
-
     void ensureIndices(size_t quads) {
         if (quads <= indexCapacity) return;
-        size_t cap = std::max<size_t>(quads, indexCapacity * 2);
-        cap = std::max<size_t>(cap, 1024);
-        cap = std::min(cap, maxQuadsPerDraw());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        if (uintIndices) {
-            std::vector<uint32_t> idx(cap * 6);
-            for (uint32_t q = 0; q < cap; ++q) {
-                uint32_t v = q * 4, *p = &idx[q * 6];
-                p[0] = v;
-                p[1] = v + 1;
-                p[2] = v + 2;
-                p[3] = v + 2;
-                p[4] = v + 1;
-                p[5] = v + 3;
-            }
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
-        } else {
-            std::vector<uint16_t> idx(cap * 6);
-            for (uint32_t q = 0; q < cap; ++q) {
-                uint16_t v = uint16_t(q * 4), *p = &idx[q * 6];
-                p[0] = v;
-                p[1] = v + 1;
-                p[2] = v + 2;
-                p[3] = v + 2;
-                p[4] = v + 1;
-                p[5] = v + 3;
-            }
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
+        size_t cap = std::min(std::max({quads, indexCapacity * 2, size_t(1024)}), kQuadsPerIndexRange);
+        std::vector<uint16_t> idx(cap * 6);
+        for (uint32_t q = 0; q < cap; ++q) {
+            uint16_t v = uint16_t(q * 4), *p = &idx[q * 6];
+            p[0] = v;
+            p[1] = v + 1;
+            p[2] = v + 2;
+            p[3] = v + 2;
+            p[4] = v + 1;
+            p[5] = v + 3;
         }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
         indexCapacity = cap;
     }
 
@@ -247,29 +245,24 @@ struct Renderer::Impl {
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, color)));
-        ensureIndices(std::min(quads, maxQuadsPerDraw()));
+        ensureIndices(std::min(quads, kQuadsPerIndexRange));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        for (size_t first = 0; first < quads; first += maxQuadsPerDraw()) {
-            size_t n = std::min(quads - first, maxQuadsPerDraw());
-            if (first > 0) {  // past the 16-bit index range: rebase the attributes instead
-                size_t base = first * 4 * sizeof(Vertex);
-                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(base + offsetof(Vertex, x)));
-                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(base + offsetof(Vertex, u)));
-                glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(base + offsetof(Vertex, color)));
+        for (size_t base = 0; base < quads; base += kQuadsPerIndexRange) {
+            const size_t offset = base * 4 * sizeof(Vertex);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offset + offsetof(Vertex, x)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offset + offsetof(Vertex, u)));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offset + offsetof(Vertex, color)));
+            const size_t end = std::min(quads, base + kQuadsPerIndexRange);
+            for (size_t first = base; first < end; first += kQuadsPerDraw) {
+                const size_t n = std::min(end - first, kQuadsPerDraw);
+                glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<void*>((first - base) * 6 * sizeof(uint16_t)));
             }
-            glDrawElements(GL_TRIANGLES, GLsizei(n * 6),
-                           uintIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
-            ++current.drawCalls;
         }
+        ++current.drawCalls;
         current.quads += unsigned(quads);
         if (nearest) {
             ++current.nearestDraws;
@@ -324,12 +317,83 @@ struct Renderer::Impl {
     }
 
     void setFrameTarget() {
-        target.framebuffer = context.getFramebuffer();
+        target.framebuffer = frameFramebuffer();
         target.viewport = viewportSet
                               ? viewport
                               : Rect(0, 0, float(context.getWidth()), float(context.getHeight()));
         ortho(target.projection, worldSize.width > 0 ? worldSize.width : float(context.getWidth()),
               worldSize.height > 0 ? worldSize.height : float(context.getHeight()));
+    }
+
+    // Continues the frame's drawing in the stencil frame, with what the frame holds so far.
+    // Render targets keep their own stencil, so only draws onto the frame need it.
+    void moveToStencilFrame() {
+        if (onStencilFrame || !saved.empty()) return;
+        const int w = context.getWidth(), h = context.getHeight();
+        if (!stencilFrame || stencilFrame->getPixelsWide() != w ||
+            stencilFrame->getPixelsHigh() != h) {
+            releaseStencilFrame();
+            stencilFrame = RefPtr<Texture2D>(Texture2D::createEmpty(w, h));
+            if (!stencilFrame) return;
+            stencilFrame->setAliasTexParameters();  // copied back texel for pixel
+            glGenFramebuffers(1, &stencilFrameFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, stencilFrameFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   stencilFrame->getName(), 0);
+            glGenRenderbuffers(1, &stencilFrameDepthStencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, stencilFrameDepthStencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      stencilFrameDepthStencil);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                logError("renderer: no framebuffer with a stencil; clipping shows everything");
+                releaseStencilFrame();
+                bindTarget();
+                return;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, context.getFramebuffer());
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, stencilFrame->getName());
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+        onStencilFrame = true;
+        target.framebuffer = stencilFrameFbo;
+        bindTarget();
+    }
+
+    // Draws the stencil frame back onto the frame, pixel for pixel, and draws there again.
+    void leaveStencilFrame() {
+        if (!onStencilFrame) return;
+        flush();
+        onStencilFrame = false;
+        const TargetFrame kept = target;
+        const float w = float(stencilFrame->getPixelsWide()), h = float(stencilFrame->getPixelsHigh());
+        target = TargetFrame{};
+        target.framebuffer = context.getFramebuffer();
+        target.viewport = Rect(0, 0, w, h);
+        ortho(target.projection, w, h);
+        bindTarget();
+        // GL rows run bottom-up in the copy, as on the frame.
+        const TexCoords uv{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        const Stats scene = current;  // the copy is no part of what the scene drew
+        Quad q = makeQuad(AffineTransform::IDENTITY, Rect(0, 0, w, h), uv, Color4B::WHITE);
+        vertices.insert(vertices.end(), &q.bl, &q.bl + 4);
+        texture = stencilFrame;
+        blend = BlendFunc::DISABLE;
+        flush();
+        current.area = scene.area;
+        current.quads = scene.quads;
+        target = kept;
+        target.framebuffer = context.getFramebuffer();
+        bindTarget();
+    }
+
+    void releaseStencilFrame() {
+        if (stencilFrameFbo) glDeleteFramebuffers(1, &stencilFrameFbo);
+        if (stencilFrameDepthStencil) glDeleteRenderbuffers(1, &stencilFrameDepthStencil);
+        stencilFrameFbo = stencilFrameDepthStencil = 0;
+        stencilFrame.reset();
+        onStencilFrame = false;
     }
 };
 
@@ -361,8 +425,6 @@ Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) 
         GLProgram::createWithSources(GLProgram::defaultVertexSource(), kAlphaTestFragment));
     if (!m.textured || !m.plain || !m.solid || !m.alphaTest)
         logError("renderer: the built-in shader programs do not compile");
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    m.uintIndices = ext && std::strstr(ext, "GL_OES_element_index_uint");
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
     glGenTextures(1, &m.white);
@@ -392,6 +454,7 @@ Renderer::~Renderer() {
     m.texture.reset();
     m.programStateRef.reset();
     m.uniforms.clear();
+    m.releaseStencilFrame();
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     glDeleteTextures(1, &m.white);
@@ -436,6 +499,7 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     flush();
     m.current = {};
     m.saved.clear();
+    m.onStencilFrame = false;  // a frame left unfinished: the clear below starts anew
     m.target = TargetFrame{};
     m.setFrameTarget();
     m.bindTarget();
@@ -448,6 +512,7 @@ void Renderer::beginFrame(const Color4F& clearColour) {
 
 void Renderer::endFrame() {
     flush();
+    impl_->leaveStencilFrame();
     impl_->last = impl_->current;
     impl_->context.present();
 }
@@ -534,6 +599,7 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     ClipLevel clip{inverted, level < kMaxClipLevels};
     if (!clip.active)
         logWarn("renderer: clipping nested deeper than %d levels is ignored", kMaxClipLevels);
+    if (clip.active) m.moveToStencilFrame();
     m.target.clips.push_back(clip);
     if (clip.active) {
         // Reset this level's bit everywhere: 1 where content may show by default (inverted).
@@ -634,7 +700,7 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
 Image Renderer::readScreen() {
     Impl& m = *impl_;
     flush();
-    glBindFramebuffer(GL_FRAMEBUFFER, m.context.getFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, m.frameFramebuffer());
     Image shot = readPixels(0, 0, m.context.getWidth(), m.context.getHeight());
     glBindFramebuffer(GL_FRAMEBUFFER, m.target.framebuffer);
     uint8_t* p = shot.getData();

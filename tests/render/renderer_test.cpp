@@ -1,4 +1,5 @@
 // The renderer on its own: quads, batching, blending, stencil clipping and targets.
+#include <GLES2/gl2.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -130,6 +131,48 @@ TEST_F(RenderTest, StencilClipNormalInvertedAndNested) {
     EXPECT_EQ(at(nested, 40, 5), black);  // inside the inner only
     EXPECT_EQ(at(nested, 62, 45), green);
     EXPECT_EQ(renderer_->getClipDepth(), 0);
+}
+
+// The frame itself has no stencil: a clip moves the frame's drawing into a copy that has one
+// and the end of the frame brings it back. What was drawn before, inside and after the clip
+// shows, on letterboxed frames too, and a frame without a clip after one with a clip is whole.
+TEST_F(RenderTest, AClipKeepsWhatTheFrameHeldAndTheNextFrameStartsClean) {
+    const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255},
+        black{0, 0, 0, 255};
+    struct Case {
+        bool letterbox, clip;
+    };
+    for (Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
+        if (c.letterbox) renderer_->setViewport(Rect(8, 0, kW - 16, kH));
+        renderer_->setWorldSize(Size(float(kW), float(kH)));
+        renderer_->beginFrame();
+        renderer_->drawQuad(rectQuad(0, 0, kW, kH, red), {});  // before the clip
+        if (c.clip) {
+            renderer_->beginClipStencil(1, false);
+            renderer_->drawQuad(rectQuad(0, 0, kW / 2, kH, {255, 255, 255, 255}), {});
+            renderer_->endClipStencil();
+        }
+        renderer_->drawQuad(rectQuad(0, 0, kW, kH / 2, blue), {});  // clipped to the left
+        if (c.clip) renderer_->popClip();
+        renderer_->drawQuad(rectQuad(kW - 4, kH - 4, 4, 4, green), {});  // after the clip
+        renderer_->endFrame();
+        // Read straight from the context's frame: what a window would show.
+        glBindFramebuffer(GL_FRAMEBUFFER, context_->getFramebuffer());
+        Image img(kW, kH);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, img.getData());
+        auto px = [&](int x, int y) {  // world point to frame pixel through the viewport
+            const Rect& vp = renderer_->getViewport();
+            return img.getPixel(int(vp.origin.x + x * vp.size.width / kW),
+                                int(vp.origin.y + y * vp.size.height / kH));  // rows bottom-up
+        };
+        const std::string what = std::string(c.letterbox ? "letterboxed" : "full") +
+                                 (c.clip ? " with a clip" : " without a clip");
+        EXPECT_EQ(px(5, 5), blue) << what;
+        EXPECT_EQ(px(kW - 10, 5), c.clip ? red : blue) << what;
+        EXPECT_EQ(px(5, kH - 10), red) << what;
+        EXPECT_EQ(px(kW - 2, kH - 2), green) << what;
+        if (c.letterbox) EXPECT_EQ(img.getPixel(2, 20), black) << what;  // the bars stay clear
+    }
 }
 
 TEST_F(RenderTest, StencilAlphaThresholdCountsOnlyOpaqueEnoughTexels) {
