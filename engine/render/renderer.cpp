@@ -28,6 +28,30 @@ constexpr size_t kQuadsPerDraw = 170;
 // 16-bit indices reach this many quads; a longer batch moves its attribute pointers on.
 constexpr size_t kQuadsPerIndexRange = 16384;
 
+// Vertex stages that pass on only what their fragment stage reads: every varying costs the
+// rasteriser a set of interpolation coefficients per primitive, and the vertex stage's output
+// grows with it.
+const char* kPlainVertex = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+const char* kSolidVertex = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+uniform mat4 u_projection;
+varying vec4 v_color;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_color = a_color;
+}
+)";
+
 const char* kTexturedFragment = R"(
 precision mediump float;
 varying vec2 v_texCoord;
@@ -418,9 +442,9 @@ Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) 
     m.textured = RefPtr<GLProgram>(
         GLProgram::createWithSources(GLProgram::defaultVertexSource(), kTexturedFragment));
     m.plain = RefPtr<GLProgram>(
-        GLProgram::createWithSources(GLProgram::defaultVertexSource(), kPlainFragment));
+        GLProgram::createWithSources(kPlainVertex, kPlainFragment));
     m.solid = RefPtr<GLProgram>(
-        GLProgram::createWithSources(GLProgram::defaultVertexSource(), kSolidFragment));
+        GLProgram::createWithSources(kSolidVertex, kSolidFragment));
     m.alphaTest = RefPtr<GLProgram>(
         GLProgram::createWithSources(GLProgram::defaultVertexSource(), kAlphaTestFragment));
     if (!m.textured || !m.plain || !m.solid || !m.alphaTest)
