@@ -151,15 +151,18 @@ struct Renderer::Impl {
     GLuint vbo = 0, ibo = 0;
     size_t indexCapacity = 0;  // quads the index buffer covers
 
-    // The frame has no stencil: the rasteriser's span path takes only frames without depth and
-    // stencil. A frame's first clip moves its drawing into this copy of the frame, which has
-    // one, and endFrame copies the picture back.
-    RefPtr<Texture2D> stencilFrame;
-    GLuint stencilFrameFbo = 0, stencilFrameDepthStencil = 0;
-    bool onStencilFrame = false;
+    // The frame has no stencil: the rasteriser's span path takes only framebuffers without
+    // depth and stencil. While a clip draws on the frame, this stencil is attached to the
+    // frame's framebuffer. A window's own framebuffer cannot take one, so a window's frame is
+    // drawn into `windowFrame` and copied onto the window at the end of the frame.
+    GLuint stencil = 0;
+    int stencilWidth = 0, stencilHeight = 0;
+    bool stencilAttached = false;
+    RefPtr<Texture2D> windowFrame;
+    GLuint windowFrameFbo = 0;
 
     GLuint frameFramebuffer() const {
-        return onStencilFrame ? stencilFrameFbo : context.getFramebuffer();
+        return context.getFramebuffer() ? context.getFramebuffer() : windowFrameFbo;
     }
 
     // The pending batch: quads of one state.
@@ -349,75 +352,78 @@ struct Renderer::Impl {
               worldSize.height > 0 ? worldSize.height : float(context.getHeight()));
     }
 
-    // Continues the frame's drawing in the stencil frame, with what the frame holds so far.
-    // Render targets keep their own stencil, so only draws onto the frame need it.
-    void moveToStencilFrame() {
-        if (onStencilFrame || !saved.empty()) return;
+    // A window's frame drawn off-screen, of the window's size (made anew when it changes).
+    void ensureWindowFrame() {
+        if (context.getFramebuffer()) return;
         const int w = context.getWidth(), h = context.getHeight();
-        if (!stencilFrame || stencilFrame->getPixelsWide() != w ||
-            stencilFrame->getPixelsHigh() != h) {
-            releaseStencilFrame();
-            stencilFrame = RefPtr<Texture2D>(Texture2D::createEmpty(w, h));
-            if (!stencilFrame) return;
-            stencilFrame->setAliasTexParameters();  // copied back texel for pixel
-            glGenFramebuffers(1, &stencilFrameFbo);
-            glBindFramebuffer(GL_FRAMEBUFFER, stencilFrameFbo);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                                   stencilFrame->getName(), 0);
-            glGenRenderbuffers(1, &stencilFrameDepthStencil);
-            glBindRenderbuffer(GL_RENDERBUFFER, stencilFrameDepthStencil);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                      stencilFrameDepthStencil);
-            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-                logError("renderer: no framebuffer with a stencil; clipping shows everything");
-                releaseStencilFrame();
-                bindTarget();
-                return;
-            }
+        if (windowFrame && windowFrame->getPixelsWide() == w && windowFrame->getPixelsHigh() == h)
+            return;
+        releaseWindowFrame();
+        windowFrame = RefPtr<Texture2D>(Texture2D::createEmpty(std::max(w, 1), std::max(h, 1)));
+        if (!windowFrame) return;
+        windowFrame->setAliasTexParameters();  // copied onto the window texel for pixel
+        glGenFramebuffers(1, &windowFrameFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, windowFrameFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               windowFrame->getName(), 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logError("renderer: no off-screen frame for the window; drawing into it directly");
+            releaseWindowFrame();
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, context.getFramebuffer());
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, stencilFrame->getName());
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
-        onStencilFrame = true;
-        target.framebuffer = stencilFrameFbo;
-        bindTarget();
     }
 
-    // Draws the stencil frame back onto the frame, pixel for pixel, and draws there again.
-    void leaveStencilFrame() {
-        if (!onStencilFrame) return;
+    void releaseWindowFrame() {
+        if (windowFrameFbo) glDeleteFramebuffers(1, &windowFrameFbo);
+        windowFrameFbo = 0;
+        windowFrame.reset();
+    }
+
+    // The window frame onto the window, pixel for pixel (no part of what the scene drew).
+    void copyWindowFrame() {
+        if (!windowFrameFbo) return;
         flush();
-        onStencilFrame = false;
         const TargetFrame kept = target;
-        const float w = float(stencilFrame->getPixelsWide()), h = float(stencilFrame->getPixelsHigh());
+        const float w = float(windowFrame->getPixelsWide()), h = float(windowFrame->getPixelsHigh());
         target = TargetFrame{};
-        target.framebuffer = context.getFramebuffer();
         target.viewport = Rect(0, 0, w, h);
         ortho(target.projection, w, h);
         bindTarget();
-        // GL rows run bottom-up in the copy, as on the frame.
-        const TexCoords uv{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-        const Stats scene = current;  // the copy is no part of what the scene drew
+        const TexCoords uv{{0, 0}, {1, 0}, {0, 1}, {1, 1}};  // GL rows run bottom-up in both
+        const Stats scene = current;
         Quad q = makeQuad(AffineTransform::IDENTITY, Rect(0, 0, w, h), uv, Color4B::WHITE);
         vertices.insert(vertices.end(), &q.bl, &q.bl + 4);
-        texture = stencilFrame;
+        texture = windowFrame;
         blend = BlendFunc::DISABLE;
         flush();
         current.area = scene.area;
         current.quads = scene.quads;
         target = kept;
-        target.framebuffer = context.getFramebuffer();
         bindTarget();
     }
 
-    void releaseStencilFrame() {
-        if (stencilFrameFbo) glDeleteFramebuffers(1, &stencilFrameFbo);
-        if (stencilFrameDepthStencil) glDeleteRenderbuffers(1, &stencilFrameDepthStencil);
-        stencilFrameFbo = stencilFrameDepthStencil = 0;
-        stencilFrame.reset();
-        onStencilFrame = false;
+    // Gives the frame's framebuffer the stencil (true) or takes it away again. Only draws on
+    // the frame come here: render targets keep a stencil of their own.
+    void attachStencil(bool on) {
+        if (on == stencilAttached) return;
+        const int w = context.getWidth(), h = context.getHeight();
+        if (on && (!stencil || stencilWidth != w || stencilHeight != h)) {
+            if (stencil) glDeleteRenderbuffers(1, &stencil);
+            glGenRenderbuffers(1, &stencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+            stencilWidth = w;
+            stencilHeight = h;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  on ? stencil : 0);
+        stencilAttached = on;
+        if (on && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logError("renderer: the frame takes no stencil; clipping shows everything");
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            stencilAttached = false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     }
 };
 
@@ -462,6 +468,7 @@ Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     m.vertices.reserve(4 * 4096);
+    m.ensureWindowFrame();
     m.setFrameTarget();
     m.bindTarget();
     gCurrent = this;
@@ -478,7 +485,9 @@ Renderer::~Renderer() {
     m.texture.reset();
     m.programStateRef.reset();
     m.uniforms.clear();
-    m.releaseStencilFrame();
+    m.attachStencil(false);
+    m.releaseWindowFrame();
+    if (m.stencil) glDeleteRenderbuffers(1, &m.stencil);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     glDeleteTextures(1, &m.white);
@@ -523,7 +532,8 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     flush();
     m.current = {};
     m.saved.clear();
-    m.onStencilFrame = false;  // a frame left unfinished: the clear below starts anew
+    m.attachStencil(false);  // a frame left with a clip open
+    m.ensureWindowFrame();
     m.target = TargetFrame{};
     m.setFrameTarget();
     m.bindTarget();
@@ -536,7 +546,7 @@ void Renderer::beginFrame(const Color4F& clearColour) {
 
 void Renderer::endFrame() {
     flush();
-    impl_->leaveStencilFrame();
+    impl_->copyWindowFrame();
     impl_->last = impl_->current;
     impl_->context.present();
 }
@@ -623,7 +633,7 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     ClipLevel clip{inverted, level < kMaxClipLevels};
     if (!clip.active)
         logWarn("renderer: clipping nested deeper than %d levels is ignored", kMaxClipLevels);
-    if (clip.active) m.moveToStencilFrame();
+    if (clip.active && m.saved.empty()) m.attachStencil(true);
     m.target.clips.push_back(clip);
     if (clip.active) {
         // Reset this level's bit everywhere: 1 where content may show by default (inverted).
@@ -649,6 +659,7 @@ void Renderer::popClip() {
     if (m.target.clips.empty()) return;
     m.target.clips.pop_back();
     m.target.writingStencil = false;
+    if (m.target.clips.empty() && m.saved.empty()) m.attachStencil(false);
     m.applyClipState();
 }
 

@@ -133,9 +133,9 @@ TEST_F(RenderTest, StencilClipNormalInvertedAndNested) {
     EXPECT_EQ(renderer_->getClipDepth(), 0);
 }
 
-// The frame itself has no stencil: a clip moves the frame's drawing into a copy that has one
-// and the end of the frame brings it back. What was drawn before, inside and after the clip
-// shows, on letterboxed frames too, and a frame without a clip after one with a clip is whole.
+// The frame itself has no stencil: one is attached while a clip draws and taken away after.
+// What was drawn before, inside and after the clip reaches the context's frame, on letterboxed
+// frames too, and a frame without a clip after one with a clip is whole.
 TEST_F(RenderTest, AClipKeepsWhatTheFrameHeldAndTheNextFrameStartsClean) {
     const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255},
         black{0, 0, 0, 255};
@@ -306,10 +306,23 @@ TEST(WindowContextTest, DrawsIntoARealWindow) {
         Renderer renderer(*window);
         renderer.beginFrame({0, 0, 1, 1});
         renderer.drawQuad(rectQuad(0, 0, 8, 8, {255, 0, 0, 255}), {});
+        // A clip needs a stencil, which the window's own framebuffer does not have.
+        renderer.beginClipStencil(1, false);
+        renderer.drawQuad(rectQuad(10, 0, 4, 4, {255, 255, 255, 255}), {});
+        renderer.endClipStencil();
+        renderer.drawQuad(rectQuad(0, 0, 64, 8, {0, 255, 0, 255}), {});
+        renderer.popClip();
         Image img = renderer.readPixels(0, 0, window->getWidth(), window->getHeight());
         renderer.endFrame();
         EXPECT_EQ(img.getPixel(0, img.getHeight() - 1), (Color4B{255, 0, 0, 255}));
+        EXPECT_EQ(img.getPixel(11, img.getHeight() - 2), (Color4B{0, 255, 0, 255}));
+        EXPECT_EQ(img.getPixel(20, img.getHeight() - 2), (Color4B{0, 0, 255, 255}));
         EXPECT_EQ(img.getPixel(img.getWidth() - 1, 0), (Color4B{0, 0, 255, 255}));
+        // The frame reached the window's own framebuffer, which a swap keeps on this driver.
+        uint8_t shown[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(11, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+        EXPECT_EQ((Color4B{shown[0], shown[1], shown[2], 255}), (Color4B{0, 255, 0, 255}));
     }
     AutoreleasePool::instance().drain();
 }
