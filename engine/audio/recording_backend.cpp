@@ -10,18 +10,11 @@ namespace {
 
 // A cheap look at the first bytes: enough to tell a sound file from a missing download,
 // an HTML error page or a truncated copy.
-bool looksLikeSound(const std::string& fullPath, std::string& why) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        why = "file not found";
-        return false;
-    }
-    unsigned char h[12] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    auto n = in.gcount();
-    bool wav = n >= 12 && std::memcmp(h, "RIFF", 4) == 0 && std::memcmp(h + 8, "WAVE", 4) == 0;
-    bool ogg = n >= 4 && std::memcmp(h, "OggS", 4) == 0;
-    bool id3 = n >= 3 && std::memcmp(h, "ID3", 3) == 0;
+bool looksLikeSound(const std::vector<unsigned char>& h, std::string& why) {
+    const size_t n = h.size();
+    bool wav = n >= 12 && std::memcmp(&h[0], "RIFF", 4) == 0 && std::memcmp(&h[8], "WAVE", 4) == 0;
+    bool ogg = n >= 4 && std::memcmp(&h[0], "OggS", 4) == 0;
+    bool id3 = n >= 3 && std::memcmp(&h[0], "ID3", 3) == 0;
     bool mpegFrame = n >= 2 && h[0] == 0xFF && (h[1] & 0xE0) == 0xE0;
     if (wav || ogg || id3 || mpegFrame) return true;
     why = "not a WAV, OGG or MP3 stream";
@@ -37,11 +30,8 @@ uint32_t be32(const unsigned char* p) {
 
 // Seconds of sound in a PCM WAV or an MP3 with a frame-count tag (what lame writes); 0 when
 // the header does not tell.
-double soundLength(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    std::vector<unsigned char> h(4096);
-    in.read(reinterpret_cast<char*>(h.data()), std::streamsize(h.size()));
-    size_t n = size_t(in.gcount());
+double soundLength(const std::vector<unsigned char>& h) {
+    const size_t n = h.size();
     if (n >= 44 && std::memcmp(h.data(), "RIFF", 4) == 0) {
         uint32_t rate = le32(&h[24]), bytesPerSec = le32(&h[28]);
         for (size_t pos = 12; pos + 8 <= n; pos += 8 + le32(&h[pos + 4]))
@@ -79,20 +69,21 @@ AudioRecord& RecordingBackend::add(const std::string& op, int id) {
     return records_.back();
 }
 
-bool RecordingBackend::playable(const std::string& path, const std::string& fullPath) {
-    auto it = checked_.find(fullPath);
-    if (it != checked_.end()) return it->second;
-    std::string why;
-    bool ok = looksLikeSound(fullPath, why);
-    if (!ok) reportUnplayable(path, why);
-    checked_[fullPath] = ok;
-    return ok;
-}
-
-double RecordingBackend::fileLength(const std::string& fullPath) {
-    auto it = fileLengths_.find(fullPath);
-    if (it == fileLengths_.end()) it = fileLengths_.emplace(fullPath, soundLength(fullPath)).first;
-    return it->second;
+const RecordingBackend::FileHead& RecordingBackend::head(const std::string& path,
+                                                         const std::string& fullPath) {
+    auto it = heads_.find(fullPath);
+    if (it != heads_.end()) return it->second;
+    FileHead h;
+    std::string why = "file not found";
+    if (std::ifstream in{fullPath, std::ios::binary}) {
+        std::vector<unsigned char> bytes(4096);
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        bytes.resize(size_t(in.gcount()));
+        h.playable = looksLikeSound(bytes, why);
+        if (h.playable) h.seconds = soundLength(bytes);
+    }
+    if (!h.playable) reportUnplayable(path, why);
+    return heads_.emplace(fullPath, h).first->second;
 }
 
 bool RecordingBackend::hasPlayed(const std::string& path) const {
@@ -123,7 +114,7 @@ void RecordingBackend::playEffect(const EffectRequest& q) {
     if (r.played && q.loop) loops_[q.id] = q.fullPath;
     if (r.played && !q.loop) {
         auto given = lengths_.find(q.path);
-        double length = given != lengths_.end() ? given->second : fileLength(q.fullPath);
+        double length = given != lengths_.end() ? given->second : head(q.path, q.fullPath).seconds;
         if (length > 0) endsAt_[q.id] = r.time + length;
     }
 }

@@ -68,16 +68,22 @@ public:
 
 private:
     AudioRecord& add(const std::string& op, int id = 0);
-    bool playable(const std::string& path, const std::string& fullPath);
-    double fileLength(const std::string& fullPath);  // seconds, read once per file
+    // What a sound file's first bytes tell, read once per file.
+    struct FileHead {
+        bool playable = false;
+        double seconds = 0;  // 0: the header does not tell
+    };
+    const FileHead& head(const std::string& path, const std::string& fullPath);
+    bool playable(const std::string& path, const std::string& fullPath) {
+        return head(path, fullPath).playable;
+    }
 
     std::function<double()> clock_;
     std::vector<AudioRecord> records_;
-    std::map<std::string, bool> checked_;  // full path -> playable
+    std::map<std::string, FileHead> heads_;  // full path -> what its header tells
     std::map<int, std::string> loops_;     // looping effects still running -> full path
     std::map<std::string, double> lengths_;  // path as asked -> seconds a one-shot lasts
     std::map<int, double> endsAt_;          // one-shots with a length -> clock time they end
-    std::map<std::string, double> fileLengths_;  // full path -> seconds its header tells
     float effectsVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     std::string musicPath_;

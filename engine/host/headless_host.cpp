@@ -75,8 +75,8 @@ void HeadlessHost::enterForeground() {
     host_.enterForeground();
 }
 
-bool HeadlessHost::screenshot(const std::string& path) {
-    return host_.screenshot(path);
+bool HeadlessHost::screenshot(const std::string& path, Image* shot) {
+    return host_.screenshot(path, shot);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Image;
 class RecordingBackend;
 
 class HeadlessHost {
@@ -52,7 +53,8 @@ public:
     void enterBackground();
     void enterForeground();
 
-    bool screenshot(const std::string& path);  // draws now; PNG
+    // Draws now and saves a PNG; `shot`, if given, receives its pixels.
+    bool screenshot(const std::string& path, Image* shot = nullptr);
     bool colourAt(Vec2 world, Color4B& colour) { return host_.colourAt(world, colour); }  // draws now
     bool hasGL() const { return host_.renderer() != nullptr; }
     RecordingBackend& audio() const { return *audio_; }

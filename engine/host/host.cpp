@@ -160,14 +160,17 @@ bool Host::drawNow() {
     return true;
 }
 
-bool Host::screenshot(const std::string& path) {
+bool Host::screenshot(const std::string& path, Image* shot) {
     if (!drawNow()) {
         logWarn("host: no frame to save as \"%s\"", path.c_str());
         return false;
     }
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) FileUtils::getInstance().createDirectory(parent.string());
-    return renderer_->saveScreenshot(path);
+    Image frame = renderer_->readScreen();
+    if (frame.empty() || !frame.saveToFile(path, true)) return false;
+    if (shot) *shot = std::move(frame);
+    return true;
 }
 
 bool Host::colourAt(Vec2 world, Color4B& colour) {

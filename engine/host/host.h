@@ -21,6 +21,7 @@
 namespace engine {
 
 class GLContext;
+class Image;
 class Renderer;
 
 struct HostOptions {
@@ -51,7 +52,8 @@ public:
     // One frame of `dt` seconds; drawn when `draw` and there is a renderer.
     void frame(float dt, bool draw);
     bool drawNow();                            // draws the running scene at once
-    bool screenshot(const std::string& path);  // draws, then saves the frame as PNG
+    // Draws, then saves the frame as PNG; `shot`, if given, receives the saved pixels.
+    bool screenshot(const std::string& path, Image* shot = nullptr);
     // Draws, then reads the colour shown at a world point; false without a frame or off it.
     bool colourAt(Vec2 world, Color4B& colour);
     void setFrameSize(int width, int height);  // pixels; the director follows

@@ -3,7 +3,9 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/director/director.h"
 #include "engine/director/transition.h"
@@ -40,12 +42,17 @@ Scene* activeScene() {
 
 std::string classNameOf(const Node* node) {
     if (!node) return "";
-    const char* raw = typeid(*node).name();
-    int status = 0;
-    char* pretty = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
-    std::string name = status == 0 && pretty ? pretty : raw;
-    std::free(pretty);
-    return name;
+    // Asked every frame under --stats: each class is demangled once.
+    static std::unordered_map<std::type_index, std::string> names;
+    const std::type_info& type = typeid(*node);
+    auto [it, added] = names.try_emplace(type);
+    if (added) {
+        int status = 0;
+        char* pretty = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        it->second = status == 0 && pretty ? pretty : type.name();
+        std::free(pretty);
+    }
+    return it->second;
 }
 
 std::string frontLayerClassName(Scene* scene) {

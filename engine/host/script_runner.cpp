@@ -173,10 +173,11 @@ std::string ScriptRunner::screenshot(const ScriptCommand& c) {
     std::filesystem::path p = std::filesystem::path(c.rest).is_absolute() || screenshotDir_.empty()
                                   ? std::filesystem::path(c.rest)
                                   : std::filesystem::path(screenshotDir_) / c.rest;
-    if (!host_.screenshot(p.string())) return "cannot write the screenshot " + quoted(p.string());
-    if (!checkEdges_ || edgesOff_) return "";
+    const bool audit = checkEdges_ && !edgesOff_;
     Image shot;
-    shot.initWithImageFile(p.string());
+    if (!host_.screenshot(p.string(), audit ? &shot : nullptr))
+        return "cannot write the screenshot " + quoted(p.string());
+    if (!audit) return "";
     EdgeBands bands = findBlackEdgeBands(shot);
     if (bands.any()) {
         if (!firstBandedLine_) firstBandedLine_ = c.line;
