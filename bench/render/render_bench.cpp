@@ -119,11 +119,12 @@ void ManySprites(benchmark::State& state) {
 }
 BENCHMARK(ManySprites)
     ->Arg(1000)
+    ->Arg(2000)
     ->Arg(3000)
-    ->Arg(5000)
+    ->Arg(4000)
+    ->Arg(6000)
     ->Arg(10000)
     ->Arg(20000)
-    ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,9 +1,8 @@
 #include "engine/render/renderer.h"
 
-#include <cmath>
-
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -125,8 +124,8 @@ struct Renderer::Impl {
     std::vector<TargetFrame> saved;  // outer targets
 
     RefPtr<GLProgram> textured, plain, solid, alphaTest;
-    bool allWhite = true;   // every vertex of the batch is opaque white
-    bool allOpaque = true;  // every vertex of the batch has alpha 255
+    bool allWhite = true;       // every vertex of the batch is opaque white
+    bool allOpaque = true;      // every vertex of the batch has alpha 255
     bool allPixelExact = true;  // every quad shows its texels one to one on whole pixels
 
     // True when `q` lies axis-aligned on whole pixels of the current target and shows one
@@ -181,7 +180,8 @@ struct Renderer::Impl {
 
     void ensureIndices(size_t quads) {
         if (quads <= indexCapacity) return;
-        size_t cap = std::min(std::max({quads, indexCapacity * 2, size_t(1024)}), kQuadsPerIndexRange);
+        size_t cap =
+            std::min(std::max({quads, indexCapacity * 2, size_t(1024)}), kQuadsPerIndexRange);
         std::vector<uint16_t> idx(cap * 6);
         for (uint32_t q = 0; q < cap; ++q) {
             uint16_t v = uint16_t(q * 4), *p = &idx[q * 6];
@@ -383,7 +383,8 @@ struct Renderer::Impl {
         if (!windowFrameFbo) return;
         flush();
         const TargetFrame kept = target;
-        const float w = float(windowFrame->getPixelsWide()), h = float(windowFrame->getPixelsHigh());
+        const float w = float(windowFrame->getPixelsWide()),
+                    h = float(windowFrame->getPixelsHigh());
         target = TargetFrame{};
         target.viewport = Rect(0, 0, w, h);
         ortho(target.projection, w, h);
@@ -404,7 +405,7 @@ struct Renderer::Impl {
     // Gives the frame's framebuffer the stencil (true) or takes it away again. Only draws on
     // the frame come here: render targets keep a stencil of their own.
     void attachStencil(bool on) {
-        if (on == stencilAttached) return;
+        if (on == stencilAttached || !frameFramebuffer()) return;
         const int w = context.getWidth(), h = context.getHeight();
         if (on && (!stencil || stencilWidth != w || stencilHeight != h)) {
             if (stencil) glDeleteRenderbuffers(1, &stencil);
@@ -447,10 +448,8 @@ Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) 
     Impl& m = *impl_;
     m.textured = RefPtr<GLProgram>(
         GLProgram::createWithSources(GLProgram::defaultVertexSource(), kTexturedFragment));
-    m.plain = RefPtr<GLProgram>(
-        GLProgram::createWithSources(kPlainVertex, kPlainFragment));
-    m.solid = RefPtr<GLProgram>(
-        GLProgram::createWithSources(kSolidVertex, kSolidFragment));
+    m.plain = RefPtr<GLProgram>(GLProgram::createWithSources(kPlainVertex, kPlainFragment));
+    m.solid = RefPtr<GLProgram>(GLProgram::createWithSources(kSolidVertex, kSolidFragment));
     m.alphaTest = RefPtr<GLProgram>(
         GLProgram::createWithSources(GLProgram::defaultVertexSource(), kAlphaTestFragment));
     if (!m.textured || !m.plain || !m.solid || !m.alphaTest)
@@ -598,8 +597,8 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
     }
     for (size_t q = 0; q < count; ++q) {  // each quad is a parallelogram
         const Quad& d = quads[q];
-        m.current.area += std::abs((d.br.x - d.bl.x) * (d.tl.y - d.bl.y) -
-                                   (d.br.y - d.bl.y) * (d.tl.x - d.bl.x));
+        m.current.area +=
+            std::abs((d.br.x - d.bl.x) * (d.tl.y - d.bl.y) - (d.br.y - d.bl.y) * (d.tl.x - d.bl.x));
         if (m.allPixelExact) m.allPixelExact = state.texture && m.pixelExact(d, *state.texture);
     }
     const Vertex* v = &quads[0].bl;
