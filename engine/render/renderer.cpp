@@ -152,16 +152,17 @@ struct Renderer::Impl {
 
     // The frame has no stencil: the rasteriser's span path takes only framebuffers without
     // depth and stencil. While a clip draws on the frame, this stencil is attached to the
-    // frame's framebuffer. A window's own framebuffer cannot take one, so a window's frame is
-    // drawn into `windowFrame` and copied onto the window at the end of the frame.
+    // frame's framebuffer. A window's own framebuffer cannot take one: a window frame with a
+    // clip goes on in `windowFrame`, a copy of it, which endFrame copies onto the window.
     GLuint stencil = 0;
     int stencilWidth = 0, stencilHeight = 0;
     bool stencilAttached = false;
     RefPtr<Texture2D> windowFrame;
     GLuint windowFrameFbo = 0;
+    bool onWindowFrame = false;
 
     GLuint frameFramebuffer() const {
-        return context.getFramebuffer() ? context.getFramebuffer() : windowFrameFbo;
+        return onWindowFrame ? windowFrameFbo : context.getFramebuffer();
     }
 
     // The pending batch: quads of one state.
@@ -352,37 +353,51 @@ struct Renderer::Impl {
               worldSize.height > 0 ? worldSize.height : float(context.getHeight()));
     }
 
-    // A window's frame drawn off-screen, of the window's size (made anew when it changes).
-    void ensureWindowFrame() {
-        if (context.getFramebuffer()) return;
+    // Moves the window frame's drawing into `windowFrame`, of the window's size, with what it
+    // holds so far.
+    void moveToWindowFrame() {
+        if (context.getFramebuffer() || onWindowFrame) return;
         const int w = context.getWidth(), h = context.getHeight();
-        if (windowFrame && windowFrame->getPixelsWide() == w && windowFrame->getPixelsHigh() == h)
-            return;
-        releaseWindowFrame();
-        windowFrame = RefPtr<Texture2D>(Texture2D::createEmpty(std::max(w, 1), std::max(h, 1)));
-        if (!windowFrame) return;
-        windowFrame->setAliasTexParameters();  // copied onto the window texel for pixel
-        glGenFramebuffers(1, &windowFrameFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, windowFrameFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               windowFrame->getName(), 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            logError("renderer: no off-screen frame for the window; drawing into it directly");
+        if (!windowFrame || windowFrame->getPixelsWide() != w ||
+            windowFrame->getPixelsHigh() != h) {
             releaseWindowFrame();
+            windowFrame = RefPtr<Texture2D>(Texture2D::createEmpty(std::max(w, 1), std::max(h, 1)));
+            if (!windowFrame) return;
+            windowFrame->setAliasTexParameters();  // copied back texel for pixel
+            glGenFramebuffers(1, &windowFrameFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, windowFrameFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   windowFrame->getName(), 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                logError("renderer: no framebuffer for the window's clips; they show everything");
+                releaseWindowFrame();
+                bindTarget();
+                return;
+            }
         }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, windowFrame->getName());
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+        onWindowFrame = true;
+        target.framebuffer = windowFrameFbo;
+        bindTarget();
     }
 
     void releaseWindowFrame() {
         if (windowFrameFbo) glDeleteFramebuffers(1, &windowFrameFbo);
         windowFrameFbo = 0;
         windowFrame.reset();
+        onWindowFrame = false;
     }
 
     // The window frame onto the window, pixel for pixel (no part of what the scene drew).
     void copyWindowFrame() {
-        if (!windowFrameFbo) return;
+        if (!onWindowFrame) return;
         flush();
-        const TargetFrame kept = target;
+        onWindowFrame = false;
+        TargetFrame kept = target;
+        kept.framebuffer = 0;
         const float w = float(windowFrame->getPixelsWide()),
                     h = float(windowFrame->getPixelsHigh());
         target = TargetFrame{};
@@ -467,7 +482,6 @@ Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     m.vertices.reserve(4 * 4096);
-    m.ensureWindowFrame();
     m.setFrameTarget();
     m.bindTarget();
     gCurrent = this;
@@ -532,7 +546,7 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     m.current = {};
     m.saved.clear();
     m.attachStencil(false);  // a frame left with a clip open
-    m.ensureWindowFrame();
+    m.onWindowFrame = false;
     m.target = TargetFrame{};
     m.setFrameTarget();
     m.bindTarget();
@@ -632,7 +646,10 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     ClipLevel clip{inverted, level < kMaxClipLevels};
     if (!clip.active)
         logWarn("renderer: clipping nested deeper than %d levels is ignored", kMaxClipLevels);
-    if (clip.active && m.saved.empty()) m.attachStencil(true);
+    if (clip.active && m.saved.empty()) {
+        m.moveToWindowFrame();
+        m.attachStencil(true);
+    }
     m.target.clips.push_back(clip);
     if (clip.active) {
         // Reset this level's bit everywhere: 1 where content may show by default (inverted).
