@@ -5,7 +5,8 @@ usage: content_build.py JOB.json
 
 Job kinds: picture (SVG, optionally a template filled with parameters, rendered by
 rsvg-convert at the job's density; .jpg goes through netpbm, .png through pngquant when a
-palette keeps its quality), sheet (frames trimmed and packed into one texture plus a plist),
+palette keeps its quality, its clear margins measured), margins (the measured margins of every
+PNG joined into one index), sheet (frames trimmed and packed into one texture plus a plist),
 sound (a voice line spoken by Festival, sox effect layers or a sox-synthesised melody, encoded by lame),
 layout (JSON checked, then copied) and copy (plists checked, then copied).
 Outputs are written to a temporary name and renamed, so a failed step never leaves a file
@@ -27,6 +28,9 @@ import content_common as cc  # noqa: E402
 RATE = 44100
 # pngquant's quality floor (0-100) for a palette PNG; below it the picture stays truecolour.
 PALETTE_MIN_QUALITY = 90
+# A picture's clear margins are left undrawn when they hold at least this share of its area;
+# below it the index would grow for no measurable saving.
+TRIM_MIN_SAVING = 0.05
 
 
 def run(cmd, stdin=None):
@@ -84,6 +88,43 @@ def build_picture(job, tmp):
     else:
         render_png(svg, tmp_out(out), scale)
         palette_png(tmp_out(out), tmp)
+        write_margins(job["margins_out"], drawn_box(tmp_out(out), tmp))
+
+
+def drawn_box(png, tmp):
+    """(width, height, left, top, box width, box height) in pixels: the part of `png` a sprite
+    has to draw, its pixels that are not fully transparent with one clear pixel around them
+    (so bilinear sampling at the cut reads only clear texels, as it would past it). None when
+    that saves less than TRIM_MIN_SAVING of the picture."""
+    w, h = cc.png_size(png)
+    left, top, bw, bh = opaque_box(png, tmp)
+    right, bottom = min(w, left + bw + 1), min(h, top + bh + 1)
+    left, top = max(0, left - 1), max(0, top - 1)
+    if (right - left) * (bottom - top) > (1 - TRIM_MIN_SAVING) * w * h:
+        return None
+    return w, h, left, top, right - left, bottom - top
+
+
+def write_margins(path, box):
+    """One line of the picture margins index (empty when the picture is drawn whole); the
+    index job joins them."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path + ".part", "w", encoding="utf-8") as f:
+        f.write("" if box is None else "%d %d %d %d %d %d" % box)
+    os.replace(path + ".part", path)
+
+
+def build_margins(job, tmp):
+    """The picture margins index: per line the picture's width and height, then the box a
+    sprite draws (left, top, width, height; pixels, top-left origin), then the built name."""
+    lines = ["# picture margins: WIDTH HEIGHT LEFT TOP BOX_WIDTH BOX_HEIGHT NAME (pixels)"]
+    for name, path in job["entries"]:
+        with open(path, encoding="utf-8") as f:
+            box = f.read().strip()
+        if box:
+            lines.append("%s %s" % (box, name))
+    with open(tmp_out(job["out"]), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
 
 
 def pack_shelves(sizes, padding, max_width):
@@ -220,11 +261,17 @@ def scheme_string(text):
 
 
 def speak(text, out_wav, tmp):
-    """Festival's HTS voice says text, a little slower than it reads the news; the line is
-    trimmed of its silence and faded at both ends so it starts the moment it plays."""
+    """Festival reads text for its HTS voice and hts_engine speaks it (tools/voice.scm holds
+    both halves' settings); the line is trimmed of its silence and faded at both ends so it
+    starts the moment it plays."""
+    labels = os.path.join(tmp, "spoken.lab")
+    options = os.path.join(tmp, "vocoder.txt")
     raw = os.path.join(tmp, "spoken.wav")
-    run(["festival", "--batch", cc.VOICE_SCHEME,
-         "(utt.save.wave (utt.synth (Utterance Text %s)) %s 'riff)" % (scheme_string(text), scheme_string(raw))])
+    run(["festival", "--batch", cc.VOICE_SCHEME, "(voice.write_script %s %s %s)"
+         % (scheme_string(text), scheme_string(labels), scheme_string(options))])
+    with open(options, encoding="utf-8") as f:
+        vocoder = f.read().split("\n")[:-1]
+    run(["hts_engine"] + vocoder + ["-ow", raw, labels])
     trimmed = os.path.join(tmp, "trimmed.wav")
     # A little warmth low and brightness high; the cut sits far down (-60 dB), so the soft
     # start of a word and its last consonant stay.
@@ -299,7 +346,7 @@ def tmp_out(out):
 
 
 BUILDERS = {"picture": build_picture, "sheet": build_sheet, "sound": build_sound,
-            "layout": build_layout, "copy": build_copy}
+            "layout": build_layout, "copy": build_copy, "margins": build_margins}
 
 
 def main(argv):

@@ -21,6 +21,8 @@ import struct
 import subprocess
 
 LAYOUT_FOLDER = "studio"
+# The picture margins index at the content root: the box of every PNG picture a sprite draws.
+MARGINS_INDEX = "picture_margins.txt"
 DENSITIES = (1, 2, 3)
 IMAGE_EXTS = (".png", ".jpg")
 PLACEHOLDER = re.compile(r"\{\{\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\}")

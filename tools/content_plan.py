@@ -30,6 +30,7 @@ class Plan:
         self.configure_deps = []
         self.errors = []
         self.byproducts = {}    # built name -> further files the same command writes
+        self.margins = []       # (built PNG name, its margins file in the plan folder)
 
     def add(self, name, job, sources, origin):
         if name in self.jobs:
@@ -87,12 +88,27 @@ def scan_family(plan, family_path):
 
 
 def add_picture(plan, name, source, params, origin):
-    """One job per density; a picture drawn at its own scale (a large twin) only once."""
+    """One job per density; a picture drawn at its own scale (a large twin) only once. A PNG's
+    job also measures its clear margins for the picture margins index."""
     own_scale = float((params or {}).get("scale", 1.0)) != 1.0
     for density in (1,) if own_scale else cc.DENSITIES:
-        plan.add(cc.density_name(name, density),
-                 {"kind": "picture", "source": source, "params": params, "density": density},
-                 [source], origin)
+        built = cc.density_name(name, density)
+        job = {"kind": "picture", "source": source, "params": params, "density": density}
+        if built.lower().endswith(".png"):
+            digest = hashlib.sha1(built.encode("utf-8")).hexdigest()[:16]
+            job["margins_out"] = os.path.join(plan.plan_dir, "margins", digest + ".txt")
+        plan.add(built, job, [source], origin)
+        added = plan.jobs.get(built, ({},))[0]
+        if "margins_out" in job and added.get("margins_out") == job["margins_out"] and added["source"] == source:
+            plan.margins.append((built, job["margins_out"]))
+
+
+def add_margins_index(plan):
+    """The one index of every single picture's drawn box, for all three sets (sheets trim
+    their frames themselves; JPEGs are opaque)."""
+    entries = sorted(plan.margins)
+    plan.add(cc.MARGINS_INDEX, {"kind": "margins", "entries": entries},
+             [path for _name, path in entries], "the picture margins index")
 
 
 def scan_sheet(plan, fam, outputs, base, origin):
@@ -189,6 +205,7 @@ def write_plan(plan, python, builder):
         wanted_jobs.add(digest + ".json")
         cc.write_if_changed(job_file, json.dumps(job, indent=1, sort_keys=True) + "\n")
         outs = [job["out"]] + [os.path.join(plan.out_dir, b) for b in plan.byproducts.get(name, [])]
+        outs += [job["margins_out"]] if "margins_out" in job else []
         names.append(name)
         names.extend(plan.byproducts.get(name, []))
         lines.append("add_custom_command(OUTPUT %s" % " ".join(cmake_quote(o) for o in outs))
@@ -228,6 +245,7 @@ def main(argv):
     plan = Plan(content_dir, out_dir, plan_dir)
     if os.path.isdir(os.path.join(content_dir, "art")):
         scan_art(plan, os.path.join(content_dir, "art"))
+        add_margins_index(plan)
     if os.path.isdir(os.path.join(content_dir, "sounds")):
         scan_sounds(plan, os.path.join(content_dir, "sounds"))
     scan_copies(plan, content_dir)

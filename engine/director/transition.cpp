@@ -91,6 +91,22 @@ void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToW
     Node::visit(renderer, parentToWorld);
 }
 
+bool TransitionScene::findCover(const AffineTransform& parentToWorld, const Rect& view,
+                                std::vector<Node*>& path) {
+    if (!isVisible()) return false;
+    // Backwards through visit's order: this node's own children, then the upper scene, then
+    // the lower one.
+    if (Node::findCover(parentToWorld, view, path)) return true;
+    Scene* lower = inSceneOnTop_ ? outScene_.get() : inScene_.get();
+    Scene* upper = inSceneOnTop_ ? inScene_.get() : outScene_.get();
+    for (Scene* scene : {upper, lower})
+        if (scene && scene->findCover(parentToWorld, view, path)) {
+            path.push_back(this);
+            return true;
+        }
+    return false;
+}
+
 // --- TransitionFade --------------------------------------------------------------------
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
@@ -138,6 +154,15 @@ void TransitionFade::done() {
 void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     TransitionScene::visit(renderer, parentToWorld);
     if (overlay_ && isVisible()) overlay_->visit(renderer, parentToWorld);
+}
+
+bool TransitionFade::findCover(const AffineTransform& parentToWorld, const Rect& view,
+                               std::vector<Node*>& path) {
+    if (isVisible() && overlay_ && overlay_->findCover(parentToWorld, view, path)) {
+        path.push_back(this);
+        return true;
+    }
+    return TransitionScene::findCover(parentToWorld, view, path);
 }
 
 // --- TransitionSlideInR ----------------------------------------------------------------

@@ -26,6 +26,8 @@ public:
     void cleanup() override;
     void update(float dt) override;
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    bool findCover(const AffineTransform& parentToWorld, const Rect& view,
+                   std::vector<Node*>& path) override;
 
 protected:
     TransitionScene() = default;
@@ -62,6 +64,8 @@ protected:
     void step(float progress) override;
     void done() override;
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    bool findCover(const AffineTransform& parentToWorld, const Rect& view,
+                   std::vector<Node*>& path) override;
 
 private:
     Color3B color_;

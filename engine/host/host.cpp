@@ -20,6 +20,7 @@
 #include "engine/render/layer_color.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
+#include "engine/scene/occlusion.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -130,7 +131,12 @@ void Host::draw() {
     renderer_->setViewport(director->getViewport());
     View* view = View::get();
     renderer_->beginFrame(view ? view->getClearColor() : Color4F{0, 0, 0, 1});
-    scene->visit(*renderer_, AffineTransform::IDENTITY);
+    {
+        // What lies wholly under an opaque full-screen picture is not drawn at all.
+        OcclusionPass pass(scene, AffineTransform::IDENTITY,
+                           Rect(director->getVisibleOrigin(), director->getVisibleSize()));
+        scene->visit(*renderer_, AffineTransform::IDENTITY);
+    }
     renderer_->endFrame();
     drawMs_ = msSince(t0);
     drew_ = true;

@@ -206,4 +206,15 @@ void Widget::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     for (auto& r : renderers_) r->visit(renderer, nodeToWorld);
 }
 
+bool Widget::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const {
+    for (const auto& r : renderers_)
+        if (r->isVisible() && r->coversOpaquely(r->getNodeToParentTransform().concat(nodeToWorld), view))
+            return true;
+    return false;
+}
+
+bool Widget::findCover(const AffineTransform& parentToWorld, const Rect& view, std::vector<Node*>& path) {
+    return !clipsChildren() && Node::findCover(parentToWorld, view, path);
+}
+
 }  // namespace engine

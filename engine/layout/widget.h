@@ -68,6 +68,11 @@ public:
     void updateDisplayedColor(const Color3B& parentColor) override;
     void setContentSize(const Size& size) override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    // One of its pictures covers `view` opaquely.
+    bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const override;
+    // Nothing inside a widget that clips its children covers the screen.
+    bool findCover(const AffineTransform& parentToWorld, const Rect& view,
+                   std::vector<Node*>& path) override;
 
 protected:
     Widget();

@@ -1,6 +1,7 @@
 #include "engine/render/clipping_node.h"
 
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
 
@@ -64,7 +65,11 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
     }
     AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
     renderer.beginClipStencil(alphaThreshold_, inverted_);
-    stencil_->visit(renderer, toWorld);
+    {
+        // Outside [0, 1) every fragment of a quad counts, clear ones too.
+        Sprite::WholePictures whole(!(alphaThreshold_ >= 0 && alphaThreshold_ < 1));
+        stencil_->visit(renderer, toWorld);
+    }
     renderer.endClipStencil();
     Node::visit(renderer, parentToWorld);
     renderer.popClip();

@@ -24,6 +24,10 @@ public:
     bool isInverted() const { return inverted_; }
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
+    // Nothing inside covers the screen: where it shows is up to the stencil.
+    bool findCover(const AffineTransform&, const Rect&, std::vector<Node*>&) override {
+        return false;
+    }
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;

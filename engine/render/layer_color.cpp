@@ -1,6 +1,7 @@
 #include "engine/render/layer_color.h"
 
 #include "engine/director/director.h"
+#include "engine/scene/occlusion.h"
 
 namespace engine {
 
@@ -29,6 +30,12 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     setOpacity(color.a);
     setContentSize({width, height});
     return true;
+}
+
+bool LayerColor::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const {
+    if (getDisplayedOpacity() != 255) return false;
+    if (blend_ != BlendFunc::ALPHA_PREMULTIPLIED && blend_ != BlendFunc::DISABLE) return false;
+    return coversView(nodeToWorld, Rect(Vec2::ZERO, contentSize_), view);
 }
 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {

@@ -21,6 +21,8 @@ public:
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    // At full opacity, blended normally or not at all.
+    bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const override;
 
 protected:
     LayerColor() = default;

@@ -10,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
+#include "engine/scene/occlusion.h"
 
 namespace engine {
 
@@ -80,6 +81,7 @@ void RenderTexture::begin() {
     if (!r || !fbo_) return;
     r->pushRenderTarget({fbo_, width_, height_, density_});
     ++began_;
+    OcclusionPass::suspend();  // the screen's cover says nothing about this picture
 }
 
 void RenderTexture::beginWithClear(float red, float green, float blue, float alpha) {
@@ -92,6 +94,7 @@ void RenderTexture::end() {
     if (!r || began_ == 0) return;
     --began_;
     r->popRenderTarget();
+    OcclusionPass::resume();
 }
 
 void RenderTexture::clear(float red, float green, float blue, float alpha) {

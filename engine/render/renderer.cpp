@@ -12,6 +12,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/image.h"
+#include "engine/render/quad_area.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
 
@@ -609,10 +610,11 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
             m.uniforms = state.program->getUniforms();
         }
     }
-    for (size_t q = 0; q < count; ++q) {  // each quad is a parallelogram
+    // The target's world rectangle: what lies outside it is never rasterised.
+    const Rect world(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
+    for (size_t q = 0; q < count; ++q) {
         const Quad& d = quads[q];
-        m.current.area +=
-            std::abs((d.br.x - d.bl.x) * (d.tl.y - d.bl.y) - (d.br.y - d.bl.y) * (d.tl.x - d.bl.x));
+        m.current.area += visibleArea(d, world);
         if (m.allPixelExact) m.allPixelExact = state.texture && m.pixelExact(d, *state.texture);
     }
     const Vertex* v = &quads[0].bl;

@@ -94,7 +94,7 @@ public:
     struct Stats {
         unsigned drawCalls = 0;
         unsigned quads = 0;
-        double area = 0;  // square points covered by the quads drawn (overdraw counts again)
+        double area = 0;  // square points covered by the quads drawn inside their target (overdraw counts again)
         unsigned nearestDraws = 0;  // draw calls of pictures shown texel for pixel, unsmoothed
     };
 

@@ -1,11 +1,14 @@
 #include "engine/render/sprite.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/base/log.h"
 #include "engine/render/gl_program.h"
+#include "engine/render/picture_margins.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
+#include "engine/scene/occlusion.h"
 
 namespace engine {
 namespace {
@@ -70,7 +73,7 @@ bool Sprite::init() {
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!texture) return false;
-    texture_ = RefPtr<Texture2D>(texture);
+    takeTexture(texture);
     setTextureRect(rect, rotated);
     return true;
 }
@@ -82,13 +85,28 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    texture_ = RefPtr<Texture2D>(texture);
+    takeTexture(texture);
     frameOffset_ = Vec2::ZERO;
     setTextureRect(texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect::ZERO);
 }
 
 void Sprite::setTexture(const std::string& filename) {
     if (Texture2D* t = TextureCache::getInstance().addImage(filename)) setTexture(t);
+}
+
+void Sprite::takeTexture(Texture2D* texture) {
+    if (texture == texture_.get()) return;
+    texture_ = RefPtr<Texture2D>(texture);
+    drawnBox_ = texture ? picture_margins::drawnBox(*texture) : std::nullopt;
+}
+
+bool Sprite::marginsMayBeSkipped() const {
+    // A clear texel is (0, 0, 0, 0) premultiplied, so the default program adds nothing there
+    // and the destination is kept wherever its factor is one at zero source alpha.
+    const uint32_t dst = blend_.dst;
+    return wholePictures_ == 0 && !programState_ &&
+           (dst == BlendFunc::ONE || dst == BlendFunc::ONE_MINUS_SRC_ALPHA ||
+            dst == BlendFunc::ONE_MINUS_SRC_COLOR);
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
@@ -103,7 +121,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     RefPtr<SpriteFrame> keep(frame);  // the frame may hold the only reference to its texture
-    texture_ = RefPtr<Texture2D>(frame->getTexture());
+    takeTexture(frame->getTexture());
     frameOffset_ = frame->getOffset();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
@@ -175,11 +193,50 @@ void Sprite::updateGeometry() {
         if (flippedY_) std::swap(l, r);
         uv_ = {{l, t}, {l, b}, {r, t}, {r, b}};
     }
+    trimmedRect_ = drawRect_;
+    trimmedUv_ = uv_;
+    if (drawnBox_ && !rotated_) trimToDrawnBox(w, h);
+}
+
+void Sprite::trimToDrawnBox(float textureWidth, float textureHeight) {
+    // The shown rect cut to the drawn box, in the texture (y down) and as fractions of the rect.
+    const Rect& box = *drawnBox_;
+    const float l = std::max(rect_.getMinX(), box.getMinX()),
+                r = std::min(rect_.getMaxX(), box.getMaxX());
+    const float t = std::max(rect_.getMinY(), box.getMinY()),
+                b = std::min(rect_.getMaxY(), box.getMaxY());
+    if (l >= r || t >= b) {  // nothing but clear texels is shown
+        trimmedRect_ = Rect::ZERO;
+        return;
+    }
+    const float fl = (l - rect_.getMinX()) / rect_.size.width,
+                fr = (r - rect_.getMinX()) / rect_.size.width;
+    const float ft = (t - rect_.getMinY()) / rect_.size.height,
+                fb = (b - rect_.getMinY()) / rect_.size.height;
+    // In node space x runs right and y up, the texture's top at the rect's top; flips mirror.
+    const float x0 = flippedX_ ? 1 - fr : fl, x1 = flippedX_ ? 1 - fl : fr;
+    const float y0 = flippedY_ ? ft : 1 - fb, y1 = flippedY_ ? fb : 1 - ft;
+    const Rect& d = drawRect_;
+    trimmedRect_ = Rect(d.origin.x + x0 * d.size.width, d.origin.y + y0 * d.size.height,
+                        (x1 - x0) * d.size.width, (y1 - y0) * d.size.height);
+    float ul = l / textureWidth, ur = r / textureWidth, vt = t / textureHeight,
+          vb = b / textureHeight;
+    if (flippedX_) std::swap(ul, ur);
+    if (flippedY_) std::swap(vt, vb);
+    trimmedUv_ = {{ul, vb}, {ur, vb}, {ul, vt}, {ur, vt}};
+}
+
+bool Sprite::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const {
+    if (!texture_ || !texture_->isOpaque() || programState_ || getDisplayedOpacity() != 255) return false;
+    if (blend_ != BlendFunc::ALPHA_PREMULTIPLIED && blend_ != BlendFunc::DISABLE) return false;
+    return coversView(nodeToWorld, drawRect_, view);
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (!texture_ || drawRect_.size.width <= 0 || drawRect_.size.height <= 0) return;
-    Quad q = makeQuad(nodeToWorld, drawRect_, uv_,
+    const bool trimmed = drawnBox_ && marginsMayBeSkipped();
+    const Rect& rect = trimmed ? trimmedRect_ : drawRect_;
+    if (!texture_ || rect.size.width <= 0 || rect.size.height <= 0) return;
+    Quad q = makeQuad(nodeToWorld, rect, trimmed ? trimmedUv_ : uv_,
                       premultiplied(getDisplayedColor(), getDisplayedOpacity()));
     renderer.drawQuad(q, {texture_.get(), blend_, programState_.get()});
 }

@@ -5,6 +5,7 @@
 // picture inside the content rectangle; a custom program (with its uniform values) and a
 // blend function may replace the defaults.
 
+#include <optional>
 #include <string>
 
 #include "engine/base/ref_ptr.h"
@@ -60,8 +61,24 @@ public:
     void setGLProgram(GLProgram* program);  // wraps it in a fresh state
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    // An opaque picture at full opacity, blended normally or not at all, with the default program.
+    bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const override;
 
-    // What draw() submits, in node space: the picture's rectangle and its texture corners.
+    // While one that is `on` lives, sprites draw their pictures whole, clear margins included:
+    // a clip whose stencil counts every fragment of a quad takes the picture's rectangle.
+    class WholePictures {
+    public:
+        explicit WholePictures(bool on) : on_(on) { wholePictures_ += on_; }
+        ~WholePictures() { wholePictures_ -= on_; }
+        WholePictures(const WholePictures&) = delete;
+        WholePictures& operator=(const WholePictures&) = delete;
+
+    private:
+        int on_;
+    };
+
+    // The picture's rectangle in node space and its texture corners. draw() submits only the
+    // part of it inside the picture's drawn box (its clear margins left out, the same pixels).
     const Rect& getDrawRect() const { return drawRect_; }
     const TexCoords& getTexCoords() const { return uv_; }
 
@@ -69,6 +86,12 @@ protected:
     Sprite() = default;
     ~Sprite() override;
     void updateGeometry();
+    // Shows `texture` from now on and learns its picture's drawn box.
+    void takeTexture(Texture2D* texture);
+    // True when leaving the clear margins undrawn cannot change a pixel: the default program,
+    // and a blend that keeps the destination where the picture is clear.
+    bool marginsMayBeSkipped() const;
+    void trimToDrawnBox(float textureWidth, float textureHeight);  // texture size in points
 
     RefPtr<Texture2D> texture_;
     Rect rect_;
@@ -78,8 +101,12 @@ protected:
     bool flippedX_ = false, flippedY_ = false;
     BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
     RefPtr<GLProgramState> programState_;
+    static inline int wholePictures_ = 0;  // live WholePictures that are on
     Rect drawRect_;
     TexCoords uv_;
+    std::optional<Rect> drawnBox_;  // of the texture, in its points; none: drawn whole
+    Rect trimmedRect_;              // drawRect_ and uv_ cut to the drawn box
+    TexCoords trimmedUv_;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
 #include "engine/scene/component.h"
+#include "engine/scene/occlusion.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -556,24 +557,45 @@ void Node::unscheduleAllCallbacks() {
 // --- drawing ---------------------------------------------------------------------------
 
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-    if (!visible_) return;
+    if (!visible_ || OcclusionPass::hides(this)) return;
     AffineTransform world = getNodeToParentTransform().concat(parentToWorld);
     sortAllChildren();
     size_t i = 0;
     // Index loops with a hold on each child: a child may remove itself or siblings while drawn.
+    // A child the cover hides is not entered at all, so its own visit (a clip's stencil) is saved too.
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) {
         Node* child = children_[i];
+        if (OcclusionPass::hides(child)) continue;
         child->retain();
         child->visit(renderer, world);
         child->release();
     }
-    draw(renderer, world);
+    OcclusionPass::reach(this);
+    if (!OcclusionPass::drawsHidden()) draw(renderer, world);
     for (; i < children_.size(); ++i) {
         Node* child = children_[i];
+        if (OcclusionPass::hides(child)) continue;
         child->retain();
         child->visit(renderer, world);
         child->release();
     }
+}
+
+bool Node::findCover(const AffineTransform& parentToWorld, const Rect& view,
+                     std::vector<Node*>& path) {
+    if (!visible_) return false;
+    const AffineTransform world = getNodeToParentTransform().concat(parentToWorld);
+    sortAllChildren();
+    size_t firstAbove = 0;  // children from here on draw after this node
+    while (firstAbove < children_.size() && children_[firstAbove]->localZOrder_ < 0) ++firstAbove;
+    bool found = false;
+    for (size_t i = children_.size(); !found && i > firstAbove; --i)
+        found = children_[i - 1]->findCover(world, view, path);
+    if (!found && coversOpaquely(world, view)) found = true;
+    for (size_t i = firstAbove; !found && i > 0; --i)
+        found = children_[i - 1]->findCover(world, view, path);
+    if (found) path.push_back(this);
+    return found;
 }
 
 }  // namespace engine

@@ -184,6 +184,16 @@ public:
     // Visits this subtree in drawing order: negative z children, draw(), then the rest.
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+    // Whether draw() through `nodeToWorld` paints every point of `view` (world points) fully
+    // opaque, so that a scene's draw may leave out all drawn before it (occlusion.h).
+    virtual bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const {
+        return false;
+    }
+    // Searches this subtree backwards in drawing order for the last node that covers `view`
+    // opaquely; when found, fills `path` with it and its ancestors up to this node.
+    // Subclasses that draw in another order or clip their children say so here.
+    virtual bool findCover(const AffineTransform& parentToWorld, const Rect& view,
+                           std::vector<Node*>& path);
     // Pre-order of this subtree in touch order (reverse drawing order) is derived from
     // the tree; a node's order of arrival among siblings breaks z-order ties.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }

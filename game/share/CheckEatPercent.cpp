@@ -1,10 +1,17 @@
 #include "game/share/CheckEatPercent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/director/director.h"
+#include "engine/render/clipping_node.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/scene/layer.h"
 #include "engine/scene/node.h"
+#include "game/share/EatSprite.h"
 
 using namespace engine;
 
@@ -70,18 +77,74 @@ void CheckEatPercent::onExit() { stopChecking(); }
 
 void CheckEatPercent::onRemove() { stopChecking(); }
 
+namespace {
+
+// Nodes that draw nothing of their own, only their children.
+bool drawsOnlyChildren(const Node& node) {
+    const std::type_info& type = typeid(node);
+    return type == typeid(Node) || type == typeid(Layer) || type == typeid(ClippingNode) ||
+           type == typeid(EatSprite);
+}
+
+// Grows `bounds` by what `node`'s visible subtree draws through `parentToTarget`. False when
+// some node draws in a way not known here (then all of the target may count).
+bool addDrawnBounds(Node* node, const AffineTransform& parentToTarget, Rect& bounds, bool& any) {
+    if (!node->isVisible()) return true;
+    const AffineTransform toTarget = node->getNodeToParentTransform().concat(parentToTarget);
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        const Rect r = toTarget.apply(sprite->getDrawRect());
+        bounds = any ? bounds.unionWithRect(r) : r;
+        any = true;
+    } else if (!drawsOnlyChildren(*node)) {
+        return false;
+    }
+    for (Node* child : node->getChildren())
+        if (!addDrawnBounds(child, toTarget, bounds, any)) return false;
+    return true;
+}
+
+}  // namespace
+
+Rect CheckEatPercent::countedRect() const {
+    const Size visible = Director::getInstance()->getVisibleSize();
+    const Rect whole(0, 0, float(std::lround(visible.width)), float(std::lround(visible.height)));
+    Rect bounds;
+    bool any = false;
+    for (const auto& node : checkNodes_)
+        if (!addDrawnBounds(node.get(), AffineTransform::IDENTITY, bounds, any)) return whole;
+    if (!any) return Rect();
+    // Whole pixels (a point is a pixel at the measuring density), so every pixel centre
+    // falls where it fell on a picture of the whole view.
+    const float x0 = std::max(whole.getMinX(), std::floor(bounds.getMinX()));
+    const float y0 = std::max(whole.getMinY(), std::floor(bounds.getMinY()));
+    const float x1 = std::min(whole.getMaxX(), std::ceil(bounds.getMaxX()));
+    const float y1 = std::min(whole.getMaxY(), std::ceil(bounds.getMaxY()));
+    if (x1 <= x0 || y1 <= y0) return Rect();
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 void CheckEatPercent::checkSchedle(float) {
     if (!isEnabled() || checkNodes_.empty()) return;
-    const Size visible = Director::getInstance()->getVisibleSize();
-    const int width = int(std::lround(visible.width)), height = int(std::lround(visible.height));
-    // At the measuring density of 1 a point is a pixel, so the target's size tells its points.
-    if (!picture_ || picture_->getPixelsWide() != width || picture_->getPixelsHigh() != height)
-        picture_ = RefPtr<RenderTexture>(RenderTexture::create(width, height, kMeasureDensity));
-    if (!picture_) return;
-    picture_->clear(0, 0, 0, 0);
-    for (const auto& node : checkNodes_) picture_->renderNode(node.get());
-    lastImage_ = picture_->newImage();
-    const uint32_t count = calcute(lastImage_);
+    Renderer* renderer = Renderer::current();
+    if (!renderer) return;
+    // Only the candies' bounds are drawn and read back: outside them nothing would count.
+    const Rect counted = countedRect();
+    uint32_t count = 0;
+    lastImage_ = Image();
+    if (counted.size.width > 0) {
+        const int width = int(counted.size.width), height = int(counted.size.height);
+        // At the measuring density of 1 a point is a pixel, so the target's size tells its points.
+        if (!picture_ || picture_->getPixelsWide() != width || picture_->getPixelsHigh() != height)
+            picture_ = RefPtr<RenderTexture>(RenderTexture::create(width, height, kMeasureDensity));
+        if (!picture_) return;
+        picture_->beginWithClear(0, 0, 0, 0);
+        const AffineTransform shift = AffineTransform::IDENTITY.translated(-counted.getMinX(), -counted.getMinY());
+        // Each node with its own transform only, as if drawn into a picture of the whole view.
+        for (const auto& node : checkNodes_) node->visit(*renderer, shift);
+        picture_->end();
+        lastImage_ = picture_->newImage();
+        count = calcute(lastImage_);
+    }
     if (baseCount_ == 0) {
         baseCount_ = count == 0 ? 1 : count;
         return;

@@ -1,15 +1,18 @@
 #pragma once
 // CheckEatPercent: a component that measures how much of a set of nodes has been eaten. Every
 // 2.0 s while it is enabled and attached to a running node, it draws its check nodes (in the
-// order they were added, each with its own transform only) into an off-screen picture of the
-// visible size, reads the pixels back and counts the visible ones (alpha above 10 and not pure
-// black). The first count is the base (1 when nothing shows); every later count is handed to
+// order they were added, each with its own transform only) into an off-screen picture, reads the
+// pixels back and counts the visible ones (alpha above 10 and not pure black). The picture
+// covers only the part of the visible size where the check nodes' pictures lie (kept from one
+// check to the next while that part keeps its size): the count is the one a picture of the
+// whole visible size would give. The first count is the base (1 when nothing shows); every later count is handed to
 // the callback as the eaten share 1 - current / base. Without a GL renderer nothing is measured.
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "engine/base/math_types.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/render/image.h"
 #include "engine/scene/component.h"
@@ -41,7 +44,11 @@ public:
     const std::vector<engine::RefPtr<engine::Node>>& getCheckNodes() const { return checkNodes_; }
     uint32_t getBaseCount() const { return baseCount_; }
     uint32_t getCurrentCount() const { return currentCount_; }
-    const engine::Image& getLastImage() const { return lastImage_; }
+    const engine::Image& getLastImage() const { return lastImage_; }   // of the counted rect
+    // The part of the visible size (in points from the check nodes' parent space origin) that
+    // is counted: their visible pictures' bounds to whole points; empty when none show; the
+    // whole visible size when a check node draws something other than pictures.
+    engine::Rect countedRect() const;
 
     std::function<void(float)> percentCallback;   // the eaten share, from the second check on
 

@@ -132,20 +132,23 @@ class Pipeline:
                                self.plan_dir, sys.executable, os.path.join(TOOLS, "content_build.py")],
                               capture_output=True, text=True)
 
-    def jobs(self, every_density=False):
-        """Built name -> job file; only the 1x set unless `every_density`."""
+    def jobs(self, every_density=False, with_index=False):
+        """Built name -> job file; only the 1x set unless `every_density`, and without the
+        picture margins index (planned for every tree) unless `with_index`."""
         d = os.path.join(self.plan_dir, "jobs")
         result = {}
         for f in os.listdir(d):
             with open(os.path.join(d, f), encoding="utf-8") as fh:
                 name = json.load(fh)["name"]
+            if name == "picture_margins.txt" and not with_index:
+                continue
             if every_density or not name.startswith(("2x/", "3x/")):
                 result[name] = os.path.join(d, f)
         return result
 
     def build(self, name):
         return subprocess.run([sys.executable, os.path.join(TOOLS, "content_build.py"),
-                               self.jobs(every_density=True)[name]],
+                               self.jobs(every_density=True, with_index=True)[name]],
                               capture_output=True, text=True)
 
     def close(self):
@@ -332,6 +335,29 @@ class DensityTest(ColourAssertions, unittest.TestCase):
             self.assertEqual(png_pixel(texture, int(numbers[0]), int(numbers[1])), (255, 0, 0, 255))
         # block centre (13, 7) from the frame centre (15, 10), y up: (-2, 3) points in each set
         self.assertEqual(set(frames.values()), {(-2.0, 3.0)})
+
+    def test_clear_margins_of_pictures_go_to_one_index_for_every_set(self):
+        # a picture clear but for a 10x6 block at (8, 4); one filled to its edges; a JPEG
+        write(os.path.join(self.p.src, "art", "ui", "dot.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20">'
+              '<rect x="8" y="4" width="10" height="6" fill="#ff0000"/></svg>')
+        self.family(defaults={"w": 30}, outputs=[{"name": "ui/chip.png", "fill": "#00ff00"},
+                                                 {"name": "ui/chip.jpg", "fill": "#0000ff"}])
+        for name in self.p.jobs(every_density=True):
+            r = self.p.build(name)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        r = self.p.build("picture_margins.txt")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = [line for line in read(os.path.join(self.p.out, "picture_margins.txt")).splitlines()
+                 if not line.startswith("#")]
+        # the block and one clear pixel around it, in each set's pixels; nothing for the rest
+        self.assertEqual(sorted(lines), ["30 20 7 3 12 8 ui/dot.png",
+                                         "60 40 15 7 22 14 2x/ui/dot.png",
+                                         "90 60 23 11 32 20 3x/ui/dot.png"])
+        for prefix, d in (("", 1), ("2x/", 2), ("3x/", 3)):
+            png = os.path.join(self.p.out, prefix + "ui/dot.png")
+            self.assertEqual(png_pixel(png, 8 * d, 4 * d)[3], 255)          # inside the box
+            self.assertEqual(png_pixel(png, 8 * d - 1, 4 * d - 1)[3], 0)    # its clear border
 
 
 def png_size(path):

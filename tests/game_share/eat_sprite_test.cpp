@@ -236,7 +236,7 @@ TEST_F(CheckEatPercentTest, ChecksEveryTwoSecondsOnlyWhileEnabledAndRunning) {
     EXPECT_EQ(checker->getBaseCount(), 0u);
     run(0.2f);
     EXPECT_EQ(checker->getBaseCount(), 10000u);
-    EXPECT_EQ(checker->getLastImage().getWidth(), 960);
+    EXPECT_EQ(checker->getLastImage().getWidth(), 100) << "only the candy's bounds are read back";
     EXPECT_TRUE(shares.empty());
 
     candy->setScale(0.5f);   // a quarter left
@@ -257,6 +257,65 @@ TEST_F(CheckEatPercentTest, ChecksEveryTwoSecondsOnlyWhileEnabledAndRunning) {
     RefPtr<Node> keep(owner);
     owner->removeFromParent();   // leaving the scene stops it
     EXPECT_FALSE(checker->isChecking());
+}
+
+// The count the checker takes inside the candies' bounds is the count of a picture of the
+// whole view, wherever and however the candy lies and whatever has been bitten out of it.
+TEST_F(CheckEatPercentTest, CountsInsideTheCandiesBoundsWhatAPictureOfTheWholeViewCounts) {
+    struct Case {
+        const char* what;
+        Vec2 at;
+        float rotation, scale;
+        bool bitten;
+        Rect counted;   // empty: not checked
+        bool shows = true;
+    };
+    const Case cases[] = {
+        {"whole, on whole points", {200, 200}, 0, 1, false, {150, 150, 100, 100}},
+        {"between points", {200.4f, 199.7f}, 0, 1, false, {150, 149, 101, 101}},
+        {"half off the left edge", {10, 300}, 0, 1, false, {0, 250, 60, 100}},
+        {"off the top right corner", {940, 620}, 0, 1.5f, false, {865, 545, 95, 95}},
+        {"turned and smaller", {480, 320}, 30, 0.7f, false, {}},
+        {"bitten", {300, 300}, 0, 1, true, {250, 250, 100, 100}},
+        {"wholly off the view", {-400, 300}, 0, 1, false, {}, false},
+    };
+    const std::string red = picture("eat/red.png", 100, 100, kRed);
+    const std::string bite = picture("eat/bite30.png", 30, 30, eat_testing::kWhite);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene* scene = Scene::create();
+        Node* owner = Node::create();
+        scene->addChild(owner);
+        EatSprite* eat = EatSprite::create();
+        owner->addChild(eat);
+        Sprite* candy = Sprite::create(red);
+        candy->setPosition(c.at);
+        candy->setRotation(c.rotation);
+        candy->setScale(c.scale);
+        eat->addSprite(candy);
+        eat->CloneSprite();
+        eat->setBitePicture(bite);
+        CheckEatPercent* checker = CheckEatPercent::create();
+        owner->addComponent(checker);
+        checker->addCheckNode(eat);
+        show(scene);
+        if (c.bitten) {
+            down(c.at);
+            up(c.at + Vec2{40, 30});   // a bite over the picture's corner
+            step(1);
+        }
+        if (c.counted.size.width > 0) EXPECT_EQ(checker->countedRect(), c.counted);
+
+        RefPtr<RenderTexture> whole(RenderTexture::create(960, 640, CheckEatPercent::kMeasureDensity));
+        whole->clear(0, 0, 0, 0);
+        whole->renderNode(eat);
+        const uint32_t expected = CheckEatPercent::calcute(whole->newImage());
+        checker->reset();   // the next check is a base
+        checker->checkSchedle(0);
+        EXPECT_EQ(checker->getBaseCount(), expected == 0 ? 1u : expected);
+        if (c.shows) EXPECT_GT(expected, 1000u);
+        else EXPECT_EQ(checker->countedRect().size.width, 0) << "nothing drawn, nothing read back";
+    }
 }
 
 TEST_F(CheckEatPercentTest, CandiesWithNoVisiblePixelsGiveABaseOfOne) {

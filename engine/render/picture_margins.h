@@ -1,0 +1,30 @@
+#pragma once
+// The drawn box of a content picture: the part of it that is not fully transparent, with one
+// clear texel around it, read from the content's index "picture_margins.txt" (written by the
+// content pipeline, one line per PNG of every set whose clear margins are worth leaving out).
+// A sprite draws only that box of its picture; the picture's file, pixels and size stay whole,
+// so everything that reads them (hit tests, stencils, audits, render targets) is unchanged.
+// A missing or unreadable index, or a line that does not match its picture, means the
+// picture is drawn whole, with one log line.
+
+#include <optional>
+
+#include "engine/base/math_types.h"
+
+namespace engine {
+
+class Texture2D;
+
+namespace picture_margins {
+
+// The drawn box of `texture`'s picture in points of the texture (top-left origin); none when
+// the whole picture is drawn (no entry, not a content picture, or the entry's size is not the
+// texture's). The index is read once per content root. A texture made in code under a
+// picture's path (a recoloured copy) is taken to be clear where the picture is.
+std::optional<Rect> drawnBox(const Texture2D& texture);
+
+// Forgets the index read so far, so the next call reads it again (a rebuilt content folder).
+void reset();
+
+}  // namespace picture_margins
+}  // namespace engine

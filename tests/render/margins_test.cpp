@@ -1,0 +1,188 @@
+// Pictures drawn without their clear margins: a sprite submits only the picture's drawn box
+// from the content's margins index, and the frame comes out as if the whole picture were
+// drawn; a missing, damaged or stale index draws the picture whole.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/clipping_node.h"
+#include "engine/render/layer_color.h"
+#include "engine/render/picture_margins.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_frame.h"
+#include "engine/render/texture2d.h"
+#include "render_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+// 20x16, clear but for a block at x 5..12, y 4..10 (top-left origin) of changing colours
+// with half-clear rims, so any sampling past the box's clear border would show.
+constexpr int kPw = 20, kPh = 16;
+const char* kGoodIndex = "# margins\n20 16 4 3 10 9 p.png\n";
+
+Image picture() {
+    Image img(kPw, kPh);
+    for (int y = 4; y <= 10; ++y)
+        for (int x = 5; x <= 12; ++x) {
+            const bool rim = x == 5 || x == 12 || y == 4 || y == 10;
+            img.setPixel(x, y,
+                         {uint8_t(30 * (x - 4)), uint8_t(35 * (y - 3)), uint8_t(x * y % 256),
+                          uint8_t(rim ? 120 : 255)});
+        }
+    return img;
+}
+
+int maxDifference(const Image& a, const Image& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.getDataLen(); ++i)
+        most = std::max(most, std::abs(int(a.getData()[i]) - int(b.getData()[i])));
+    return most;
+}
+
+class MarginsTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        if (IsSkipped()) return;
+        root_ = dir_ / "content";
+        std::filesystem::create_directories(root_);
+        ASSERT_TRUE(picture().saveToFile((root_ / "p.png").string()));
+        FileUtils::getInstance().setContentRoot(root_.string());
+        FileUtils::getInstance().setSearchPaths({});
+    }
+    void TearDown() override {
+        TextureCache::getInstance().removeAllTextures();
+        FileUtils::getInstance().setContentRoot("");
+        picture_margins::reset();
+        RenderTest::TearDown();
+    }
+    // The index as `text`, or none for nullptr; read afresh by the next sprite.
+    void index(const char* text) {
+        auto file = root_ / "picture_margins.txt";
+        std::filesystem::remove(file);
+        if (text) std::ofstream(file) << text;
+        picture_margins::reset();
+    }
+    struct Shot {
+        Image pixels;
+        double area;
+        Size contentSize;
+    };
+    // A sprite of p.png (or of `rect` of it) set up by `pose`, drawn on a grey frame.
+    template <class Pose>
+    Shot draw(Pose pose, const Rect* rect = nullptr) {
+        Sprite* s = rect ? Sprite::create("p.png", *rect) : Sprite::create("p.png");
+        EXPECT_NE(s, nullptr);
+        if (!s) return {};
+        s->setPosition({kW / 2.0f, kH / 2.0f});
+        pose(s);
+        renderer_->beginFrame({0.5f, 0.5f, 0.5f, 1});
+        s->visit(*renderer_, AffineTransform::IDENTITY);
+        renderer_->endFrame();
+        return {frame(), renderer_->getFrameStats().area, s->getContentSize()};
+    }
+    std::filesystem::path root_;
+};
+
+TEST_F(MarginsTest, TheDrawnBoxAloneGivesTheSameFrame) {
+    struct Case {
+        const char* what;
+        float scale, rotation;
+        bool flip;           // both ways
+        Rect rect;           // of the picture shown; empty: the whole picture
+        double trimmedArea;  // square points the trimmed quad covers
+        int tolerance;       // the rasteriser interpolates a smaller quad's corners
+    } cases[] = {
+        {"unscaled on whole pixels", 1, 0, false, {}, 90, 0},
+        {"scaled up", 1.7f, 0, false, {}, 90 * 1.7 * 1.7, 1},
+        {"scaled down", 0.6f, 0, false, {}, 90 * 0.36, 1},
+        {"turned", 1.3f, 33, false, {}, 90 * 1.69, 1},
+        {"flipped both ways", 1.5f, 0, true, {}, 90 * 2.25, 1},
+        {"a part across the box", 2, 0, false, {0, 0, 8, 16}, 4 * 9 * 4, 1},
+        {"a part in the margin only", 2, 0, false, {0, 0, 3, 16}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pose = [&c](Sprite* s) {
+            s->setScale(c.scale);
+            s->setRotation(c.rotation);
+            s->setFlippedX(c.flip);
+            s->setFlippedY(c.flip);
+        };
+        const Rect* rect = c.rect.size.width > 0 ? &c.rect : nullptr;
+        index(nullptr);
+        Shot whole = draw(pose, rect);
+        index(kGoodIndex);
+        Shot trimmed = draw(pose, rect);
+        EXPECT_LE(maxDifference(whole.pixels, trimmed.pixels), c.tolerance);
+        EXPECT_NEAR(trimmed.area, c.trimmedArea, 0.01);
+        EXPECT_GT(whole.area, trimmed.area);
+        EXPECT_EQ(trimmed.contentSize, whole.contentSize);  // the picture keeps its size
+    }
+}
+
+TEST_F(MarginsTest, DrawsWholeWhenSkippingTheMarginsCouldShow) {
+    // A blend that clears the destination under clear texels, and a custom program, see the
+    // margins: those sprites draw the whole picture.
+    index(kGoodIndex);
+    Shot disabled = draw([](Sprite* s) { s->setBlendFunc(BlendFunc::DISABLE); });
+    EXPECT_DOUBLE_EQ(disabled.area, kPw * kPh);
+    Shot blended = draw([](Sprite* s) { s->setBlendFunc(BlendFunc::ALPHA_NON_PREMULTIPLIED); });
+    EXPECT_DOUBLE_EQ(blended.area, 90);
+}
+
+TEST_F(MarginsTest, AStencilCountingWholeQuadsKeepsThePicturesRectangle) {
+    // A white layer clipped by the picture: at the threshold 1 the clip is the picture's whole
+    // rectangle, at 0.05 its visible part; the margins index changes neither.
+    for (float threshold : {1.0f, 0.05f}) {
+        SCOPED_TRACE(threshold);
+        Image frames[2];
+        for (int i = 0; i < 2; ++i) {
+            index(i == 0 ? nullptr : kGoodIndex);
+            Sprite* stencil = Sprite::create("p.png");
+            ASSERT_NE(stencil, nullptr);
+            stencil->setPosition({kW / 2.0f, kH / 2.0f});
+            stencil->setScale(1.5f);
+            ClippingNode* clip = ClippingNode::create(stencil);
+            clip->setAlphaThreshold(threshold);
+            clip->addChild(LayerColor::create({255, 255, 255, 255}, kW, kH));
+            renderer_->beginFrame({0, 0, 0, 1});
+            clip->visit(*renderer_, AffineTransform::IDENTITY);
+            renderer_->endFrame();
+            frames[i] = frame();
+        }
+        EXPECT_EQ(maxDifference(frames[0], frames[1]), 0);
+        // the picture's corner lies in its margin: white only where whole quads count
+        EXPECT_EQ(at(frames[1], kW / 2 - 14, kH / 2 - 11).r, threshold >= 1 ? 255 : 0);
+    }
+}
+
+TEST_F(MarginsTest, ABadIndexDrawsPicturesWhole) {
+    struct Case {
+        const char* what;
+        const char* index;
+    } cases[] = {
+        {"missing", nullptr},
+        {"not numbers", "20 16 four 3 10 9 p.png\n"},
+        {"box outside the picture", "20 16 14 3 10 9 p.png\n"},
+        {"a damaged line among good ones", "20 16 4 3 10 9 p.png\n20 16 4\n"},
+        {"measured on another picture", "40 32 8 6 20 18 p.png\n"},
+        {"another picture's entry", "20 16 4 3 10 9 q.png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        index(c.index);
+        TextureCache::getInstance().removeAllTextures();
+        Shot shot = draw([](Sprite*) {});
+        EXPECT_DOUBLE_EQ(shot.area, kPw * kPh);
+        EXPECT_EQ(shot.contentSize, Size(kPw, kPh));
+    }
+}
+
+}  // namespace
+}  // namespace engine::testing
