@@ -14,7 +14,7 @@ namespace {
 
 const char* kUsage =
     "usage: glimmerpop [--size WxH] [--fullscreen] [--kiosk] [--mute] [--data-dir DIR]\n"
-    "                  [--content DIR] [--verbose]\n";
+    "                  [--content DIR] [--verbose] [--measure-frames SECONDS]\n";
 
 // $XDG_DATA_HOME/glimmerpop, else ~/.local/share/glimmerpop.
 std::string defaultDataDir() {
@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
             ok = args.value(a, o.files.dataDir);
         else if (a == "--content")
             ok = args.value(a, content);
+        else if (a == "--measure-frames")
+            ok = args.value(a, v) && (o.measureSeconds = std::atof(v.c_str())) > 0;
         else
             ok = false;
         if (!ok) {

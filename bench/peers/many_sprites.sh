@@ -13,7 +13,9 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
 bench="$build/bench/render/render_bench"
 sdl="$build/bench/peers/sdl_sprites"
-counts=(1000 5000 10000 20000 50000)
+# Dense around the 16.7 ms crossing (2,000 to 3,000 sprites on a 2-thread budget).
+counts=(1000 2000 3000 4000 6000 10000)
+filter="ManySprites/($(IFS='|'; echo "${counts[*]}"))/"
 export LP_NUM_THREADS="${THREADS:-2}"
 
 for f in "$bench" "$sdl"; do
@@ -29,10 +31,10 @@ xvfb() { xvfb-run -a -s "-screen 0 1136x640x24" "$@"; }
 
 # Each side prints "N ms calls" lines.
 ours() {
-  "$bench" --benchmark_filter='ManySprites' --benchmark_format=csv 2>/dev/null |
+  "$bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
     awk -F, '/^"ManySprites/ { split($1, p, "/"); print p[2], $3, $(NF-1) }'
 }
-ours_window() { GLIMMER_BENCH_WINDOW=1 xvfb "$bench" --benchmark_filter='ManySprites' --benchmark_format=csv 2>/dev/null |
+ours_window() { GLIMMER_BENCH_WINDOW=1 xvfb "$bench" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
     awk -F, '/^"ManySprites/ { split($1, p, "/"); print p[2], $3, $(NF-1) }'; }
 love_side() {
   xvfb love "$root/bench/peers/love_sprites" "${counts[@]}" 2>/dev/null |

@@ -5,6 +5,7 @@
 //   RenderTargetReadBack: a full-frame node drawn into a render texture and read back.
 // bench/peers/many_sprites.sh runs ManySprites beside the same scene in LÖVE.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,15 @@ namespace {
 using namespace engine;
 
 constexpr int kW = 1136, kH = 640;
+
+// CPU time of every thread of the process (the rasteriser's included), in ms: on a busy machine
+// it moves less than the wall clock, so it shows small changes of the driver's work.
+double processCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
 
 struct Stage {
     std::unique_ptr<GLContext> context;
@@ -90,6 +100,7 @@ void ManySprites(benchmark::State& state) {
     AutoreleasePool::instance().drain();
     const float dt = 1.0f / 60;
     Renderer& r = *stage.renderer;
+    const double cpuStart = processCpuMs();
     for (auto _ : state) {
         for (Mover& m : movers) {
             Vec2 p = m.sprite->getPosition() + Vec2{m.vx, m.vy} * dt;
@@ -102,15 +113,18 @@ void ManySprites(benchmark::State& state) {
         r.endFrame();
         r.finish();
     }
+    state.counters["cpuMs"] = (processCpuMs() - cpuStart) / double(state.iterations());
     state.counters["drawCalls"] = r.getFrameStats().drawCalls;
     state.counters["quads"] = r.getFrameStats().quads;
 }
 BENCHMARK(ManySprites)
     ->Arg(1000)
-    ->Arg(5000)
+    ->Arg(2000)
+    ->Arg(3000)
+    ->Arg(4000)
+    ->Arg(6000)
     ->Arg(10000)
     ->Arg(20000)
-    ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -12,8 +12,9 @@
 
 namespace engine {
 
-// Bits per buffer the game asks for. The hosts provide RGBA 8888 with depth 24 and stencil 8;
-// a request above that is logged once and served with what there is.
+// Bits per buffer the game asks for. The hosts provide RGBA 8888 with depth 24 and stencil 8
+// (the stencil where a clipping node draws); a request above that is logged once and served
+// with what there is.
 struct ContextAttributes {
     int red = 8, green = 8, blue = 8, alpha = 8;
     int depth = 24, stencil = 8;

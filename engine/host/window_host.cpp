@@ -2,9 +2,12 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/sdl_mixer_backend.h"
@@ -123,6 +126,8 @@ public:
                 firstFrame = false;
                 log("glimmerpop: first frame shown, %d x %d pixels", host_.context()->getWidth(),
                     host_.context()->getHeight());
+            } else if (options_.measureSeconds > 0) {
+                measure(frameStart);
             }
             ++statsFrames;
             if (View* view = View::get(); view && view->isDisplayStats()) {
@@ -149,6 +154,31 @@ public:
     }
 
 private:
+    // Frame starts after the first frame; at the end of the span one line of figures.
+    void measure(std::chrono::steady_clock::time_point frameStart) {
+        using namespace std::chrono;
+        if (measureFrom_ == steady_clock::time_point{}) {
+            measureFrom_ = previousStart_ = frameStart;
+            return;
+        }
+        intervalsMs_.push_back(duration<double, std::milli>(frameStart - previousStart_).count());
+        previousStart_ = frameStart;
+        const double span = duration<double>(frameStart - measureFrom_).count();
+        if (span < options_.measureSeconds) return;
+        std::vector<double>& sorted = intervalsMs_;  // the run ends here
+        std::sort(sorted.begin(), sorted.end());
+        const size_t n = sorted.size();
+        const size_t over = size_t(n - (std::upper_bound(sorted.begin(), sorted.end(), 20.0) -
+                                        sorted.begin()));
+        std::printf(
+            "frames: %zu in %.1f s, %.1f fps, median %.1f ms, p99 %.1f ms, worst %.1f ms, %zu over "
+            "20 ms (%.1f%%), swap interval %d\n",
+            n, span, double(n) / span, sorted[n / 2], sorted[std::min(n - 1, n * 99 / 100)],
+            sorted.back(), over, 100.0 * double(over) / double(n), SDL_GL_GetSwapInterval());
+        std::fflush(stdout);
+        quit_ = true;
+    }
+
     void setIcon() {
         if (options_.iconFile.empty()) return;
         Image icon;
@@ -274,6 +304,8 @@ private:
     unsigned raiseCheck_ = 0;  // frames; a second start's ask is looked at twice a second
     bool mouseDown_ = false;
     bool quit_ = false;
+    std::chrono::steady_clock::time_point measureFrom_, previousStart_;
+    std::vector<double> intervalsMs_;
 };
 
 }  // namespace

@@ -24,6 +24,9 @@ struct WindowHostOptions {
     bool mute = false;      // starts with all sound off (the game may turn it on again)
     std::string title;      // window title; "" = the view's name
     std::string iconFile;   // content name of the window icon (PNG); "" = none
+    // > 0: after the first frame, measure the frames of this many seconds, log one line
+    // ("frames: ...": rate, frames over 20 ms, the worst, the swap interval) and end.
+    double measureSeconds = 0;
 };
 
 // Runs until the window closes or the game ends the director. 0 on a normal end, 1 when

@@ -5,6 +5,10 @@
 // context. Both are found at run time; create() returns null and fills `error` when the
 // platform has no such context (no EGL device, no display).
 //
+// Frames have colour only: Mesa's software rasteriser draws rectangles through a much faster
+// path into frames without depth and stencil; the renderer brings its own stencil for the
+// frames that clip.
+//
 // One context is current at a time, on the main thread. The context outlives every
 // renderer, texture and program made while it was current.
 
@@ -28,7 +32,7 @@ public:
 
 class HeadlessContext : public GLContext {
 public:
-    // A current GLES2 context with a width x height RGBA8 frame and depth24/stencil8.
+    // A current GLES2 context with a width x height RGBA8 frame.
     static std::unique_ptr<HeadlessContext> create(int width, int height,
                                                    std::string* error = nullptr);
     ~HeadlessContext() override;
@@ -48,13 +52,13 @@ private:
     void* display_ = nullptr;  // EGLDisplay
     void* context_ = nullptr;  // EGLContext
     int width_ = 0, height_ = 0;
-    unsigned fbo_ = 0, colour_ = 0, colourTexture_ = 0, depthStencil_ = 0;
+    unsigned fbo_ = 0, colour_ = 0, colourTexture_ = 0;
 };
 
 class WindowContext : public GLContext {
 public:
-    // Opens an SDL2 window (resizable; fullscreen desktop when asked) with a GLES2 context
-    // and depth24/stencil8. Null and a clear `error` when there is no display.
+    // Opens an SDL2 window (resizable; fullscreen desktop when asked) with a GLES2 context.
+    // Null and a clear `error` when there is no display.
     static std::unique_ptr<WindowContext> create(const std::string& title, int width, int height,
                                                  bool fullscreen, std::string* error = nullptr);
     ~WindowContext() override;

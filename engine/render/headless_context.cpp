@@ -86,12 +86,6 @@ bool HeadlessContext::allocate(int width, int height) {
     release();
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glGenRenderbuffers(1, &depthStencil_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil_);
     bool ok = false;
     if (glPrefersBgra()) {
         // A BGRA texture as the frame keeps the software rasteriser on its fast path.
@@ -125,8 +119,7 @@ void HeadlessContext::release() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colour_) glDeleteRenderbuffers(1, &colour_);
     if (colourTexture_) glDeleteTextures(1, &colourTexture_);
-    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
-    fbo_ = colour_ = colourTexture_ = depthStencil_ = 0;
+    fbo_ = colour_ = colourTexture_ = 0;
 }
 
 HeadlessContext::~HeadlessContext() {

@@ -1,9 +1,8 @@
 #include "engine/render/renderer.h"
 
-#include <cmath>
-
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +21,36 @@ namespace {
 
 Renderer* gCurrent = nullptr;
 constexpr int kMaxClipLevels = 8;
+// Mesa's software rasteriser draws two triangles that make a screen-aligned rectangle as one
+// rectangle, through its span path, but finds such pairs only in draws of at most 1020
+// indices; longer batches go to the GL in pieces of this many quads.
+constexpr size_t kQuadsPerDraw = 170;
+// 16-bit indices reach this many quads; a longer batch moves its attribute pointers on.
+constexpr size_t kQuadsPerIndexRange = 16384;
+
+// Vertex stages that pass on only what their fragment stage reads: every varying costs the
+// rasteriser a set of interpolation coefficients per primitive, and the vertex stage's output
+// grows with it.
+const char* kPlainVertex = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform mat4 u_projection;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+const char* kSolidVertex = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+uniform mat4 u_projection;
+varying vec4 v_color;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_color = a_color;
+}
+)";
 
 const char* kTexturedFragment = R"(
 precision mediump float;
@@ -96,8 +125,8 @@ struct Renderer::Impl {
     std::vector<TargetFrame> saved;  // outer targets
 
     RefPtr<GLProgram> textured, plain, solid, alphaTest;
-    bool allWhite = true;   // every vertex of the batch is opaque white
-    bool allOpaque = true;  // every vertex of the batch has alpha 255
+    bool allWhite = true;       // every vertex of the batch is opaque white
+    bool allOpaque = true;      // every vertex of the batch has alpha 255
     bool allPixelExact = true;  // every quad shows its texels one to one on whole pixels
 
     // True when `q` lies axis-aligned on whole pixels of the current target and shows one
@@ -120,8 +149,22 @@ struct Renderer::Impl {
     }
     GLuint white = 0;
     GLuint vbo = 0, ibo = 0;
-    bool uintIndices = false;
     size_t indexCapacity = 0;  // quads the index buffer covers
+
+    // The frame has no stencil: the rasteriser's span path takes only framebuffers without
+    // depth and stencil. While a clip draws on the frame, this stencil is attached to the
+    // frame's framebuffer. A window's own framebuffer cannot take one: a window frame with a
+    // clip goes on in `windowFrame`, a copy of it, which endFrame copies onto the window.
+    GLuint stencil = 0;
+    int stencilWidth = 0, stencilHeight = 0;
+    bool stencilAttached = false;
+    RefPtr<Texture2D> windowFrame;
+    GLuint windowFrameFbo = 0;
+    bool onWindowFrame = false;
+
+    GLuint frameFramebuffer() const {
+        return onWindowFrame ? windowFrameFbo : context.getFramebuffer();
+    }
 
     // The pending batch: quads of one state.
     std::vector<Vertex> vertices;
@@ -137,39 +180,22 @@ struct Renderer::Impl {
 
     explicit Impl(GLContext& c) : context(c) {}
 
-    size_t maxQuadsPerDraw() const { return uintIndices ? (size_t(1) << 26) : 16384; }
-
     void ensureIndices(size_t quads) {
         if (quads <= indexCapacity) return;
-        size_t cap = std::max<size_t>(quads, indexCapacity * 2);
-        cap = std::max<size_t>(cap, 1024);
-        cap = std::min(cap, maxQuadsPerDraw());
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        if (uintIndices) {
-            std::vector<uint32_t> idx(cap * 6);
-            for (uint32_t q = 0; q < cap; ++q) {
-                uint32_t v = q * 4, *p = &idx[q * 6];
-                p[0] = v;
-                p[1] = v + 1;
-                p[2] = v + 2;
-                p[3] = v + 2;
-                p[4] = v + 1;
-                p[5] = v + 3;
-            }
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 4, idx.data(), GL_STATIC_DRAW);
-        } else {
-            std::vector<uint16_t> idx(cap * 6);
-            for (uint32_t q = 0; q < cap; ++q) {
-                uint16_t v = uint16_t(q * 4), *p = &idx[q * 6];
-                p[0] = v;
-                p[1] = v + 1;
-                p[2] = v + 2;
-                p[3] = v + 2;
-                p[4] = v + 1;
-                p[5] = v + 3;
-            }
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
+        size_t cap =
+            std::min(std::max({quads, indexCapacity * 2, size_t(1024)}), kQuadsPerIndexRange);
+        std::vector<uint16_t> idx(cap * 6);
+        for (uint32_t q = 0; q < cap; ++q) {
+            uint16_t v = uint16_t(q * 4), *p = &idx[q * 6];
+            p[0] = v;
+            p[1] = v + 1;
+            p[2] = v + 2;
+            p[3] = v + 2;
+            p[4] = v + 1;
+            p[5] = v + 3;
         }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, idx.size() * 2, idx.data(), GL_STATIC_DRAW);
         indexCapacity = cap;
     }
 
@@ -248,29 +274,24 @@ struct Renderer::Impl {
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, x)));
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, u)));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<void*>(offsetof(Vertex, color)));
-        ensureIndices(std::min(quads, maxQuadsPerDraw()));
+        ensureIndices(std::min(quads, kQuadsPerIndexRange));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        for (size_t first = 0; first < quads; first += maxQuadsPerDraw()) {
-            size_t n = std::min(quads - first, maxQuadsPerDraw());
-            if (first > 0) {  // past the 16-bit index range: rebase the attributes instead
-                size_t base = first * 4 * sizeof(Vertex);
-                glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(base + offsetof(Vertex, x)));
-                glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(base + offsetof(Vertex, u)));
-                glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                                      reinterpret_cast<void*>(base + offsetof(Vertex, color)));
+        for (size_t base = 0; base < quads; base += kQuadsPerIndexRange) {
+            const size_t offset = base * 4 * sizeof(Vertex);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offset + offsetof(Vertex, x)));
+            glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offset + offsetof(Vertex, u)));
+            glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                                  reinterpret_cast<void*>(offset + offsetof(Vertex, color)));
+            const size_t end = std::min(quads, base + kQuadsPerIndexRange);
+            for (size_t first = base; first < end; first += kQuadsPerDraw) {
+                const size_t n = std::min(end - first, kQuadsPerDraw);
+                glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT,
+                               reinterpret_cast<void*>((first - base) * 6 * sizeof(uint16_t)));
             }
-            glDrawElements(GL_TRIANGLES, GLsizei(n * 6),
-                           uintIndices ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
-            ++current.drawCalls;
         }
+        ++current.drawCalls;
         current.quads += unsigned(quads);
         if (nearest) {
             ++current.nearestDraws;
@@ -325,12 +346,101 @@ struct Renderer::Impl {
     }
 
     void setFrameTarget() {
-        target.framebuffer = context.getFramebuffer();
+        target.framebuffer = frameFramebuffer();
         target.viewport = viewportSet
                               ? viewport
                               : Rect(0, 0, float(context.getWidth()), float(context.getHeight()));
         ortho(target.projection, worldSize.width > 0 ? worldSize.width : float(context.getWidth()),
               worldSize.height > 0 ? worldSize.height : float(context.getHeight()));
+    }
+
+    // Moves the window frame's drawing into `windowFrame`, of the window's size, with what it
+    // holds so far.
+    void moveToWindowFrame() {
+        if (context.getFramebuffer() || onWindowFrame) return;
+        const int w = context.getWidth(), h = context.getHeight();
+        if (!windowFrame || windowFrame->getPixelsWide() != w ||
+            windowFrame->getPixelsHigh() != h) {
+            releaseWindowFrame();
+            windowFrame = RefPtr<Texture2D>(Texture2D::createEmpty(std::max(w, 1), std::max(h, 1)));
+            if (!windowFrame) return;
+            windowFrame->setAliasTexParameters();  // copied back texel for pixel
+            glGenFramebuffers(1, &windowFrameFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, windowFrameFbo);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   windowFrame->getName(), 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                logError("renderer: no framebuffer for the window's clips; they show everything");
+                releaseWindowFrame();
+                bindTarget();
+                return;
+            }
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, windowFrame->getName());
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+        onWindowFrame = true;
+        target.framebuffer = windowFrameFbo;
+        bindTarget();
+    }
+
+    void releaseWindowFrame() {
+        if (windowFrameFbo) glDeleteFramebuffers(1, &windowFrameFbo);
+        windowFrameFbo = 0;
+        windowFrame.reset();
+        onWindowFrame = false;
+    }
+
+    // The window frame onto the window, pixel for pixel (no part of what the scene drew).
+    void copyWindowFrame() {
+        if (!onWindowFrame) return;
+        flush();
+        onWindowFrame = false;
+        TargetFrame kept = target;
+        kept.framebuffer = 0;
+        const float w = float(windowFrame->getPixelsWide()),
+                    h = float(windowFrame->getPixelsHigh());
+        target = TargetFrame{};
+        target.viewport = Rect(0, 0, w, h);
+        ortho(target.projection, w, h);
+        bindTarget();
+        const TexCoords uv{{0, 0}, {1, 0}, {0, 1}, {1, 1}};  // GL rows run bottom-up in both
+        const Stats scene = current;
+        Quad q = makeQuad(AffineTransform::IDENTITY, Rect(0, 0, w, h), uv, Color4B::WHITE);
+        vertices.insert(vertices.end(), &q.bl, &q.bl + 4);
+        texture = windowFrame;
+        blend = BlendFunc::DISABLE;
+        flush();
+        current.area = scene.area;
+        current.quads = scene.quads;
+        target = kept;
+        bindTarget();
+    }
+
+    // Gives the frame's framebuffer the stencil (true) or takes it away again. Only draws on
+    // the frame come here: render targets keep a stencil of their own.
+    void attachStencil(bool on) {
+        if (on == stencilAttached || !frameFramebuffer()) return;
+        const int w = context.getWidth(), h = context.getHeight();
+        if (on && (!stencil || stencilWidth != w || stencilHeight != h)) {
+            if (stencil) glDeleteRenderbuffers(1, &stencil);
+            glGenRenderbuffers(1, &stencil);
+            glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+            stencilWidth = w;
+            stencilHeight = h;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  on ? stencil : 0);
+        stencilAttached = on;
+        if (on && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logError("renderer: the frame takes no stencil; clipping shows everything");
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            stencilAttached = false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     }
 };
 
@@ -354,16 +464,12 @@ Renderer::Renderer(GLContext& context) : impl_(std::make_unique<Impl>(context)) 
     Impl& m = *impl_;
     m.textured = RefPtr<GLProgram>(
         GLProgram::createWithSources(GLProgram::defaultVertexSource(), kTexturedFragment));
-    m.plain = RefPtr<GLProgram>(
-        GLProgram::createWithSources(GLProgram::defaultVertexSource(), kPlainFragment));
-    m.solid = RefPtr<GLProgram>(
-        GLProgram::createWithSources(GLProgram::defaultVertexSource(), kSolidFragment));
+    m.plain = RefPtr<GLProgram>(GLProgram::createWithSources(kPlainVertex, kPlainFragment));
+    m.solid = RefPtr<GLProgram>(GLProgram::createWithSources(kSolidVertex, kSolidFragment));
     m.alphaTest = RefPtr<GLProgram>(
         GLProgram::createWithSources(GLProgram::defaultVertexSource(), kAlphaTestFragment));
     if (!m.textured || !m.plain || !m.solid || !m.alphaTest)
         logError("renderer: the built-in shader programs do not compile");
-    const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    m.uintIndices = ext && std::strstr(ext, "GL_OES_element_index_uint");
     glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
     glGenTextures(1, &m.white);
@@ -393,6 +499,9 @@ Renderer::~Renderer() {
     m.texture.reset();
     m.programStateRef.reset();
     m.uniforms.clear();
+    m.attachStencil(false);
+    m.releaseWindowFrame();
+    if (m.stencil) glDeleteRenderbuffers(1, &m.stencil);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     glDeleteTextures(1, &m.white);
@@ -437,6 +546,8 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     flush();
     m.current = {};
     m.saved.clear();
+    m.attachStencil(false);  // a frame left with a clip open
+    m.onWindowFrame = false;
     m.target = TargetFrame{};
     m.setFrameTarget();
     m.bindTarget();
@@ -449,6 +560,7 @@ void Renderer::beginFrame(const Color4F& clearColour) {
 
 void Renderer::endFrame() {
     flush();
+    impl_->copyWindowFrame();
     impl_->last = impl_->current;
     impl_->context.present();
 }
@@ -536,6 +648,10 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     ClipLevel clip{inverted, level < kMaxClipLevels};
     if (!clip.active)
         logWarn("renderer: clipping nested deeper than %d levels is ignored", kMaxClipLevels);
+    if (clip.active && m.saved.empty()) {
+        m.moveToWindowFrame();
+        m.attachStencil(true);
+    }
     m.target.clips.push_back(clip);
     if (clip.active) {
         // Reset this level's bit everywhere: 1 where content may show by default (inverted).
@@ -561,6 +677,7 @@ void Renderer::popClip() {
     if (m.target.clips.empty()) return;
     m.target.clips.pop_back();
     m.target.writingStencil = false;
+    if (m.target.clips.empty() && m.saved.empty()) m.attachStencil(false);
     m.applyClipState();
 }
 
@@ -636,7 +753,7 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
 Image Renderer::readScreen() {
     Impl& m = *impl_;
     flush();
-    glBindFramebuffer(GL_FRAMEBUFFER, m.context.getFramebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, m.frameFramebuffer());
     Image shot = readPixels(0, 0, m.context.getWidth(), m.context.getHeight());
     glBindFramebuffer(GL_FRAMEBUFFER, m.target.framebuffer);
     uint8_t* p = shot.getData();

@@ -12,6 +12,9 @@
 //   vertex colours are premultiplied (see premultiplied()), and the default blend is
 //   (ONE, ONE_MINUS_SRC_ALPHA). Images on the CPU and on disk are straight alpha;
 //   read-back un-premultiplies, so a colour survives a render, save and reload.
+// - Frames carry no depth or stencil (a software rasteriser draws rectangles much faster
+//   into such frames): a stencil is attached to the frame while a clip draws. A window frame
+//   with a clip goes on in an off-screen copy, which endFrame copies onto the window.
 // - Drawing is immediate: work outside beginFrame/endFrame (a render target filled during
 //   an update) is fine; flush() sends what is pending.
 // Main thread only; the GL context must be current.

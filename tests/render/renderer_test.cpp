@@ -1,4 +1,5 @@
 // The renderer on its own: quads, batching, blending, stencil clipping and targets.
+#include <GLES2/gl2.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -132,6 +133,48 @@ TEST_F(RenderTest, StencilClipNormalInvertedAndNested) {
     EXPECT_EQ(renderer_->getClipDepth(), 0);
 }
 
+// The frame itself has no stencil: one is attached while a clip draws and taken away after.
+// What was drawn before, inside and after the clip reaches the context's frame, on letterboxed
+// frames too, and a frame without a clip after one with a clip is whole.
+TEST_F(RenderTest, AClipKeepsWhatTheFrameHeldAndTheNextFrameStartsClean) {
+    const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255},
+        black{0, 0, 0, 255};
+    struct Case {
+        bool letterbox, clip;
+    };
+    for (Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
+        if (c.letterbox) renderer_->setViewport(Rect(8, 0, kW - 16, kH));
+        renderer_->setWorldSize(Size(float(kW), float(kH)));
+        renderer_->beginFrame();
+        renderer_->drawQuad(rectQuad(0, 0, kW, kH, red), {});  // before the clip
+        if (c.clip) {
+            renderer_->beginClipStencil(1, false);
+            renderer_->drawQuad(rectQuad(0, 0, kW / 2, kH, {255, 255, 255, 255}), {});
+            renderer_->endClipStencil();
+        }
+        renderer_->drawQuad(rectQuad(0, 0, kW, kH / 2, blue), {});  // clipped to the left
+        if (c.clip) renderer_->popClip();
+        renderer_->drawQuad(rectQuad(kW - 4, kH - 4, 4, 4, green), {});  // after the clip
+        renderer_->endFrame();
+        // Read straight from the context's frame: what a window would show.
+        glBindFramebuffer(GL_FRAMEBUFFER, context_->getFramebuffer());
+        Image img(kW, kH);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, img.getData());
+        auto px = [&](int x, int y) {  // world point to frame pixel through the viewport
+            const Rect& vp = renderer_->getViewport();
+            return img.getPixel(int(vp.origin.x + x * vp.size.width / kW),
+                                int(vp.origin.y + y * vp.size.height / kH));  // rows bottom-up
+        };
+        const std::string what = std::string(c.letterbox ? "letterboxed" : "full") +
+                                 (c.clip ? " with a clip" : " without a clip");
+        EXPECT_EQ(px(5, 5), blue) << what;
+        EXPECT_EQ(px(kW - 10, 5), c.clip ? red : blue) << what;
+        EXPECT_EQ(px(5, kH - 10), red) << what;
+        EXPECT_EQ(px(kW - 2, kH - 2), green) << what;
+        if (c.letterbox) EXPECT_EQ(img.getPixel(2, 20), black) << what;  // the bars stay clear
+    }
+}
+
 TEST_F(RenderTest, StencilAlphaThresholdCountsOnlyOpaqueEnoughTexels) {
     // A 2x1 picture: left texel alpha 20, right texel alpha 200.
     Image pic(2, 1, {255, 255, 255, 20, 255, 255, 255, 200});
@@ -263,10 +306,23 @@ TEST(WindowContextTest, DrawsIntoARealWindow) {
         Renderer renderer(*window);
         renderer.beginFrame({0, 0, 1, 1});
         renderer.drawQuad(rectQuad(0, 0, 8, 8, {255, 0, 0, 255}), {});
+        // A clip needs a stencil, which the window's own framebuffer does not have.
+        renderer.beginClipStencil(1, false);
+        renderer.drawQuad(rectQuad(10, 0, 4, 4, {255, 255, 255, 255}), {});
+        renderer.endClipStencil();
+        renderer.drawQuad(rectQuad(0, 0, 64, 8, {0, 255, 0, 255}), {});
+        renderer.popClip();
         Image img = renderer.readPixels(0, 0, window->getWidth(), window->getHeight());
         renderer.endFrame();
         EXPECT_EQ(img.getPixel(0, img.getHeight() - 1), (Color4B{255, 0, 0, 255}));
+        EXPECT_EQ(img.getPixel(11, img.getHeight() - 2), (Color4B{0, 255, 0, 255}));
+        EXPECT_EQ(img.getPixel(20, img.getHeight() - 2), (Color4B{0, 0, 255, 255}));
         EXPECT_EQ(img.getPixel(img.getWidth() - 1, 0), (Color4B{0, 0, 255, 255}));
+        // The frame reached the window's own framebuffer, which a swap keeps on this driver.
+        uint8_t shown[4] = {};
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(11, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown);
+        EXPECT_EQ((Color4B{shown[0], shown[1], shown[2], 255}), (Color4B{0, 255, 0, 255}));
     }
     AutoreleasePool::instance().drain();
 }

@@ -4,6 +4,11 @@ function love.conf(t)
     t.window.width = 1136
     t.window.height = 640
     t.window.vsync = 0
+    -- PEER_NO_DEPTH=1: no depth or stencil buffer, as our frames have none.
+    if os.getenv("PEER_NO_DEPTH") == "1" then
+        t.window.depth = 0
+        t.window.stencil = 0
+    end
     t.window.title = "many sprites"
     t.modules.audio = false
     t.modules.sound = false

@@ -52,7 +52,7 @@ function love.run()
         local v = tonumber(a)
         if v then counts[#counts + 1] = v end
     end
-    if #counts == 0 then counts = {1000, 5000, 10000, 20000, 50000} end
+    if #counts == 0 then counts = {1000, 2000, 3000, 4000, 6000, 10000} end
     love.graphics.setDefaultFilter("linear", "linear")
     local image = ballImage()
     for _, n in ipairs(counts) do run(image, n) end

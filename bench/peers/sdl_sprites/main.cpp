@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sdl_sprites: %s\n", SDL_GetError());
         return 1;
     }
+    // SDL's window comes with a 16-bit depth buffer its renderer never uses; PEER_NO_DEPTH=1
+    // drops it, as our frames have none (Mesa's software rasteriser is faster without).
+    if (const char* bare = std::getenv("PEER_NO_DEPTH"); bare && *bare == '1')
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_Window* window = SDL_CreateWindow("sdl_sprites", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!renderer) {
