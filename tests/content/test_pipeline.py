@@ -55,7 +55,13 @@ def png_pixel(path, x, y):
         index = png_index(zlib.decompress(idat), width, depth, x, y)
         rgb = palette[index]
         return rgb + (alphas[index] if index < len(alphas) else 255,)
-    raw, stride = zlib.decompress(idat), width * bpp
+    row = png_row(zlib.decompress(idat), width * bpp, bpp, y)
+    px = tuple(row[x * bpp:(x + 1) * bpp])
+    return px if bpp == 4 else px + (255,)
+
+
+def png_row(raw, stride, bpp, y):
+    """Row y of decompressed PNG rows, unfiltered (filters need every row above it)."""
     prev = bytearray(stride)
     for row in range(y + 1):
         ftype, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
@@ -74,31 +80,13 @@ def png_pixel(path, x, y):
                 pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         prev = line
-    px = tuple(prev[x * bpp:(x + 1) * bpp])
-    return px if bpp == 4 else px + (255,)
+    return prev
 
 
 def png_index(raw, width, depth, x, y):
     """The palette index of pixel (x, y) from the decompressed rows of a palette PNG."""
-    stride = (width * depth + 7) // 8
-    prev = bytearray(stride)
-    for row in range(y + 1):
-        ftype, line = raw[row * (stride + 1)], bytearray(raw[row * (stride + 1) + 1:(row + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 1] if i >= 1 else 0
-            b = prev[i]
-            c = prev[i - 1] if i >= 1 else 0
-            if ftype == 1:
-                line[i] = (line[i] + a) & 255
-            elif ftype == 2:
-                line[i] = (line[i] + b) & 255
-            elif ftype == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif ftype == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
+    # Packed indices filter byte by byte, as one byte per pixel would.
+    prev = png_row(raw, (width * depth + 7) // 8, 1, y)
     bit = x * depth
     return (prev[bit // 8] >> (8 - depth - bit % 8)) & ((1 << depth) - 1)
 
