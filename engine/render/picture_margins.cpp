@@ -99,6 +99,13 @@ std::optional<Rect> drawnBox(const Texture2D& texture) {
     return Rect(e.left / d, e.top / d, e.boxWidth / d, e.boxHeight / d);
 }
 
+bool blendKeepsClear(const BlendFunc& blend) {
+    // The source adds nothing there whatever its factor; the destination's factor must be one
+    // at zero source colour and alpha.
+    return blend.dst == BlendFunc::ONE || blend.dst == BlendFunc::ONE_MINUS_SRC_ALPHA ||
+           blend.dst == BlendFunc::ONE_MINUS_SRC_COLOR;
+}
+
 void reset() {
     index() = Index{};
 }
