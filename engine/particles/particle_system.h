@@ -115,9 +115,6 @@ public:
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     const ParticleEmitter& getEmitter() const { return emitter_; }
-    // The part of the texture each particle's square shows, in texture coordinates
-    // (0..1, top-left origin): the picture's drawn box, or all of it.
-    Rect getDrawnTexCoords() { getTexture(); return drawnUv_; }
     // Where particle i is drawn, in this node's space.
     Vec2 getParticlePositionInNode(size_t i) const;
 
