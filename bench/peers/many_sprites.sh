@@ -2,7 +2,9 @@
 # Measures the "many sprites" scene in our renderer, in LÖVE 11.4 and in SDL2's own GLES2
 # renderer side by side, on the same machine in the same run, and prints how many sprites
 # each draws within 16.7 ms. Every side presents each frame in a window under Xvfb with vsync
-# off; our headless figure (no window, no present) is printed as a second line.
+# off; our headless figure (no window, no present) is printed as a second line. Each round's
+# figure is printed too, and the ratios within each round: on a shared machine the rounds differ
+# by a fifth or more, so read the spread before a single figure.
 #   bench/peers/many_sprites.sh [build-dir]   (default: build; needs render_bench and sdl_sprites)
 #   ROUNDS=N  turns each side takes (default 3)
 #   THREADS=N Mesa's software rasteriser threads for every side (LP_NUM_THREADS; default 2,
@@ -84,7 +86,16 @@ for s in "${sides[@]}"; do
   printf '%-12s' "$s"
   awk '{ printf "%9.2f", $2 }' "$work/$s.median"
   printf '%12s  (%s)\n' "${best[$s]}" "${each# }"
+  echo "${each# }" > "$work/$s.rounds"
 done
 ratio() { awk -v a="${best[$1]%+}" -v b="${best[$2]%+}" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else printf "-" }'; }
 echo "ours (window) against love: $(ratio window love), sdl linear: $(ratio window sdl-linear), sdl nearest: $(ratio window sdl-nearest)"
 echo "ours (headless) against love: $(ratio headless love)"
+# The sides of one round ran minutes apart at most, so a ratio within a round is less at the
+# mercy of the machine's load than a ratio of medians.
+round_ratio() {
+  paste -d' ' <(tr ' ' '\n' < "$work/$1.rounds") <(tr ' ' '\n' < "$work/$2.rounds") |
+    awk '{ a = $1; b = $2; sub(/\+$/, "", a); sub(/\+$/, "", b); if (b > 0) print a / b }' | sort -g |
+    awk '{ r[NR] = $1 } END { if (NR) printf "%.2fx (%.2f-%.2f)", r[int((NR + 1) / 2)], r[1], r[NR]; else printf "-" }'
+}
+echo "per round, ours (window) against love: $(round_ratio window love), sdl nearest: $(round_ratio window sdl-nearest)"
