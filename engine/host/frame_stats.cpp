@@ -12,7 +12,7 @@ void FrameStats::setScreen(const std::string& screen) {
     for (size_t i = 0; i < screens_.size(); ++i)
         if (screens_[i].name == screen) current_ = int(i);
     if (current_ < 0) {
-        screens_.push_back(Screen{screen, {}, {}, {}, 0, 0, 0});
+        screens_.push_back(Screen{screen, {}, {}, {}, 0, 0, 0, {}});
         current_ = int(screens_.size() - 1);
     }
 }
@@ -38,6 +38,10 @@ void FrameStats::addDraw(double ms, unsigned drawCalls, unsigned quads, double s
         sc.area.push_back(screensDrawn);
         sc.calls.push_back(drawCalls);
     }
+}
+
+void FrameStats::addNodeArea(const std::string& what, double screensDrawn) {
+    if (current_ >= 0 && screensDrawn > 0) screens_[size_t(current_)].nodeArea[what] += screensDrawn;
 }
 
 double FrameStats::percentile(std::vector<double> v, double p) {
@@ -81,6 +85,16 @@ std::string FrameStats::summary() const {
                       percentile(sc.draw, 0.95), spread(sc.area).median, spread(sc.calls).median,
                       sc.uploads, sc.worstUpdate);
         out += line;
+    }
+    for (const Screen& sc : screens_) {
+        std::vector<std::pair<double, std::string>> most;
+        for (const auto& [what, sum] : sc.nodeArea)
+            most.emplace_back(sum / double(std::max<size_t>(sc.draw.size(), 1)), what);
+        std::sort(most.rbegin(), most.rend());
+        if (most.size() > listNodes_) most.resize(listNodes_);
+        for (const auto& [screens, what] : most)
+            out += "stats: draws most   " + sc.name + "  " + std::to_string(screens).substr(0, 5) +
+                   "  " + what + "\n";
     }
     return out;
 }

@@ -19,6 +19,7 @@
 #include "engine/render/image.h"
 #include "engine/render/layer_color.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/occlusion.h"
 #include "engine/scene/scene.h"
@@ -29,6 +30,32 @@ namespace {
 double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// Adds each node's own drawn area to the frame figures, under its name and picture.
+class AreaProbe : public DrawProbe {
+public:
+    explicit AreaProbe(FrameStats& stats) : stats_(stats) {}
+    void beforeDraw(const Node&, Renderer& renderer) override {
+        started_.push_back(renderer.getCurrentStats().area);
+    }
+    void afterDraw(const Node& node, Renderer& renderer) override {
+        const double area = renderer.getCurrentStats().area - started_.back();
+        started_.pop_back();
+        const Size world = Director::getInstance()->getWinSize();
+        if (area <= 0 || world.width <= 0 || world.height <= 0) return;
+        std::string what = node.getName().empty() ? "(unnamed)" : node.getName();
+        if (auto* sprite = dynamic_cast<const Sprite*>(&node); sprite && sprite->getTexture()) {
+            const std::string& path = sprite->getTexture()->getPath();
+            const size_t content = path.rfind("content/");
+            what += " " + (content == std::string::npos ? path : path.substr(content + 8));
+        }
+        stats_.addNodeArea(what, area / (world.width * world.height));
+    }
+
+private:
+    FrameStats& stats_;
+    std::vector<double> started_;  // a node's draw may draw other nodes (into a target)
+};
 
 }  // namespace
 
@@ -49,6 +76,7 @@ Host::Host(ContextMaker maker) : maker_(std::move(maker)) {
 }
 
 Host::~Host() {
+    if (probe_) Node::setDrawProbe(nullptr);
     Director* director = Director::getInstance();
     director->setDrawHook(nullptr);
     director->setSceneChangedHook(nullptr);
@@ -162,6 +190,12 @@ void Host::frame(float dt, bool drawIt) {
     double total = msSince(t0);
     if (drew_) total -= drawMs_;
     stats_.addUpdate(total, Texture2D::uploadCount() - uploadsBefore);
+}
+
+void Host::listNodesDrawingMost(size_t n) {
+    stats_.setNodeListing(n);
+    if (!probe_) probe_ = std::make_unique<AreaProbe>(stats_);
+    Node::setDrawProbe(n > 0 ? probe_.get() : nullptr);
 }
 
 bool Host::drawNow() {

@@ -12,7 +12,8 @@
 namespace engine::picture_margins {
 namespace {
 
-constexpr const char* kIndexName = "picture_margins.txt";
+constexpr const char* kMarginsIndex = "picture_margins.txt";
+constexpr const char* kOpaqueIndex = "picture_opaque.txt";
 
 struct Entry {
     int width = 0, height = 0;  // of the whole picture, pixels
@@ -21,14 +22,22 @@ struct Entry {
 };
 
 struct Index {
+    Index(const char* file, const char* meansWithout) : name(file), without(meansWithout) {}
+    const char* name;     // the index file
+    const char* without;  // what a missing or damaged index means, for its log line
     bool loaded = false;
     std::string root;    // the content root it was read for
     std::string folder;  // where it lies; picture paths below it are looked up by the rest
     std::unordered_map<std::string, Entry> entries;
 };
 
-Index& index() {
-    static Index i;
+Index& marginsIndex() {
+    static Index i{kMarginsIndex, "pictures are drawn whole"};
+    return i;
+}
+
+Index& opaqueIndex() {
+    static Index i{kOpaqueIndex, "backgrounds are drawn whole under opaque art"};
     return i;
 }
 
@@ -47,12 +56,12 @@ bool parseLine(const std::string& line, std::string& name, Entry& e) {
 
 void load(Index& i) {
     auto& files = FileUtils::getInstance();
-    i = Index{};
+    i = Index{i.name, i.without};
     i.loaded = true;
     i.root = files.getContentRoot();
-    const std::string path = files.fullPathForFilename(kIndexName);
+    const std::string path = files.fullPathForFilename(i.name);
     if (!files.isFileExist(path)) {
-        logWarn("picture margins: no \"%s\" in the content; pictures are drawn whole", kIndexName);
+        logWarn("picture margins: no \"%s\" in the content; %s", i.name, i.without);
         return;
     }
     i.folder = path.substr(0, path.find_last_of('/') + 1);
@@ -65,8 +74,8 @@ void load(Index& i) {
         Entry e;
         if (!parseLine(line, name, e)) {
             // A damaged index cannot be trusted anywhere: every picture is drawn whole.
-            logWarn("picture margins: line %d of \"%s\" is not readable; pictures are drawn whole",
-                    number, path.c_str());
+            logWarn("picture margins: line %d of \"%s\" is not readable; %s", number,
+                    path.c_str(), i.without);
             i.entries.clear();
             return;
         }
@@ -74,24 +83,22 @@ void load(Index& i) {
     }
 }
 
-}  // namespace
-
-std::optional<Rect> drawnBox(const Texture2D& texture) {
+// The box `i` lists for `texture`'s picture, in points of the texture.
+std::optional<Rect> boxOf(Index& i, const Texture2D& texture) {
     const std::string& path = texture.getPath();
     if (path.empty()) return std::nullopt;  // render targets and pictures made in the game
-    Index& i = index();
     if (!i.loaded || i.root != FileUtils::getInstance().getContentRoot()) load(i);
     if (i.entries.empty() || path.compare(0, i.folder.size(), i.folder) != 0) return std::nullopt;
     auto it = i.entries.find(path.substr(i.folder.size()));
     if (it == i.entries.end()) return std::nullopt;
     Entry& e = it->second;
     if (e.width != texture.getPixelsWide() || e.height != texture.getPixelsHigh()) {
-        // A picture rebuilt without its index, or its smaller set standing in: drawn whole.
+        // A picture rebuilt without its index, or its smaller set standing in: not listed.
         if (!e.warned)
-            logWarn(
-                "picture margins: \"%s\" is %dx%d, not the %dx%d its margins were measured on; "
-                "drawn whole",
-                path.c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), e.width, e.height);
+            logWarn("picture margins: \"%s\" is %dx%d, not the %dx%d \"%s\" was measured on; "
+                    "taken as not listed there",
+                    path.c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), e.width,
+                    e.height, i.name);
         e.warned = true;
         return std::nullopt;
     }
@@ -99,8 +106,19 @@ std::optional<Rect> drawnBox(const Texture2D& texture) {
     return Rect(e.left / d, e.top / d, e.boxWidth / d, e.boxHeight / d);
 }
 
+}  // namespace
+
+std::optional<Rect> drawnBox(const Texture2D& texture) {
+    return boxOf(marginsIndex(), texture);
+}
+
+std::optional<Rect> opaqueBox(const Texture2D& texture) {
+    return boxOf(opaqueIndex(), texture);
+}
+
 void reset() {
-    index() = Index{};
+    marginsIndex().loaded = false;
+    opaqueIndex().loaded = false;
 }
 
 }  // namespace engine::picture_margins

@@ -23,7 +23,12 @@ namespace picture_margins {
 // picture's path (a recoloured copy) is taken to be clear where the picture is.
 std::optional<Rect> drawnBox(const Texture2D& texture);
 
-// Forgets the index read so far, so the next call reads it again (a rebuilt content folder).
+// The largest box of fully opaque pixels of `texture`'s picture, one pixel inside, from the
+// index "picture_opaque.txt" (written for the art marked as drawn opaque over a background:
+// counters, tables, fridges); none for pictures it does not list. Same points and rules.
+std::optional<Rect> opaqueBox(const Texture2D& texture);
+
+// Forgets the indexes read so far, so the next call reads it again (a rebuilt content folder).
 void reset();
 
 }  // namespace picture_margins
