@@ -36,14 +36,17 @@ class AreaProbe : public DrawProbe {
 public:
     explicit AreaProbe(FrameStats& stats) : stats_(stats) {}
     void beforeDraw(const Node&, Renderer& renderer) override {
-        started_.push_back(renderer.getCurrentStats().area);
+        open_.push_back({renderer.getCurrentStats().area, 0});
     }
     void afterDraw(const Node& node, Renderer& renderer) override {
-        const double area = renderer.getCurrentStats().area - started_.back();
-        started_.pop_back();
+        const Open o = open_.back();
+        open_.pop_back();
+        const double drawn = renderer.getCurrentStats().area - o.start;
+        if (!open_.empty()) open_.back().nested += drawn;
+        const double area = drawn - o.nested;  // its own, not that of nodes it drew inside
         const Size world = Director::getInstance()->getWinSize();
         if (area <= 0 || world.width <= 0 || world.height <= 0) return;
-        std::string what = node.getName().empty() ? "(unnamed)" : node.getName();
+        std::string what = node.getName().empty() ? classNameOf(&node) : node.getName();
         if (auto* sprite = dynamic_cast<const Sprite*>(&node); sprite && sprite->getTexture()) {
             const std::string& path = sprite->getTexture()->getPath();
             const size_t content = path.rfind("content/");
@@ -53,8 +56,11 @@ public:
     }
 
 private:
+    struct Open {
+        double start, nested;  // area when its draw began; drawn by nodes drawn inside it
+    };
     FrameStats& stats_;
-    std::vector<double> started_;  // a node's draw may draw other nodes (into a target)
+    std::vector<Open> open_;  // a node's draw may draw other nodes (a render target's sprite)
 };
 
 }  // namespace

@@ -268,8 +268,9 @@ void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Re
                 const TexCoords& uv, Color4B colour, const DrawState& state,
                 const std::vector<Rect>& hidden) {
     const Rect& vp = renderer.getViewport();
-    const Size& world = renderer.getWorldSize();
-    const float sx = vp.size.width / world.width, sy = vp.size.height / world.height;
+    const Size& world = renderer.getWorldSize();  // none set: one point is one pixel
+    const float sx = world.width > 0 ? vp.size.width / world.width : 1,
+                sy = world.height > 0 ? vp.size.height / world.height : 1;
     const AffineTransform toNode = nodeToWorld.inverted();
     constexpr float e = 1e-3f;
     std::vector<Rect> cuts;
