@@ -1,5 +1,6 @@
 #include "engine/render/picture_margins.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
 #include "engine/render/texture2d.h"
 
 namespace engine::picture_margins {
@@ -109,7 +111,41 @@ std::optional<Rect> boxOf(Index& i, const Texture2D& texture) {
 }  // namespace
 
 std::optional<Rect> drawnBox(const Texture2D& texture) {
+    const Rect& measured = texture.getMeasuredBox();
+    if (measured.size.width > 0) {
+        const float d = texture.getDensity();
+        return Rect(measured.origin.x / d, measured.origin.y / d, measured.size.width / d,
+                    measured.size.height / d);
+    }
     return boxOf(marginsIndex(), texture);
+}
+
+Rect measureDrawnBox(const Image& image) {
+    const int w = image.getWidth(), h = image.getHeight();
+    const uint8_t* px = image.getData();
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = px + size_t(y) * size_t(w) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (right < 0) return Rect(0, 0, 0, 0);  // all clear: drawn whole, as the index would
+    left = std::max(0, left - 1);
+    top = std::max(0, top - 1);
+    right = std::min(w - 1, right + 1);
+    bottom = std::min(h - 1, bottom + 1);
+    const double box = double(right - left + 1) * double(bottom - top + 1);
+    if (box > 0.95 * double(w) * double(h)) return Rect(0, 0, 0, 0);
+    return Rect(float(left), float(top), float(right - left + 1), float(bottom - top + 1));
 }
 
 std::optional<Rect> opaqueBox(const Texture2D& texture) {
