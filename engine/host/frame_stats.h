@@ -15,9 +15,12 @@ public:
     // The screen the following frames belong to ("" = not split per screen).
     void setScreen(const std::string& screen);
     void addUpdate(double ms, unsigned uploads = 0);
-    void addDraw(double ms, unsigned drawCalls, unsigned quads, double screensDrawn = 0);
+    // `overlay`: a full-screen overlay (a gift, a dialog) was up in the frame.
+    void addDraw(double ms, unsigned drawCalls, unsigned quads, double screensDrawn = 0,
+                 bool overlay = false);
     // Area one node drew in the frame being drawn (screens), under `what` (its name and
-    // picture); with `n` above 0 the summary lists each screen's n largest per drawn frame.
+    // picture); with `n` above 0 the summary lists each screen's n largest per drawn frame,
+    // and its median area of the frames without an overlay.
     void addNodeArea(const std::string& what, double screensDrawn);
     void setNodeListing(size_t n) { listNodes_ = n; }
     size_t frames() const { return update_.size(); }
@@ -37,6 +40,7 @@ private:
     struct Screen {
         std::string name;
         std::vector<double> draw, area, calls;
+        std::vector<double> areaWithoutOverlay;  // of the frames without an overlay up
         size_t frames = 0;
         double worstUpdate = 0;  // ms
         unsigned uploads = 0;

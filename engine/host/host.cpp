@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -34,7 +36,10 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 // Adds each node's own drawn area to the frame figures, under its name and picture.
 class AreaProbe : public DrawProbe {
 public:
-    explicit AreaProbe(FrameStats& stats) : stats_(stats) {}
+    AreaProbe(FrameStats& stats, std::vector<std::string> overlays)
+        : stats_(stats), overlays_(std::move(overlays)) {}
+    // Whether a node of an overlay class drew since the last call.
+    bool takeOverlaySeen() { return std::exchange(overlaySeen_, false); }
     void beforeDraw(const Node&, Renderer& renderer) override {
         open_.push_back({renderer.getCurrentStats().area, 0});
     }
@@ -44,6 +49,9 @@ public:
         const double drawn = renderer.getCurrentStats().area - o.start;
         if (!open_.empty()) open_.back().nested += drawn;
         const double area = drawn - o.nested;  // its own, not that of nodes it drew inside
+        if (!overlaySeen_ && !overlays_.empty() &&
+            std::find(overlays_.begin(), overlays_.end(), classNameOf(&node)) != overlays_.end())
+            overlaySeen_ = true;
         const Size world = Director::getInstance()->getWinSize();
         if (area <= 0 || world.width <= 0 || world.height <= 0) return;
         std::string what = node.getName().empty() ? classNameOf(&node) : node.getName();
@@ -60,6 +68,8 @@ private:
         double start, nested;  // area when its draw began; drawn by nodes drawn inside it
     };
     FrameStats& stats_;
+    std::vector<std::string> overlays_;  // classes of full-screen overlays (a gift, a dialog)
+    bool overlaySeen_ = false;
     std::vector<Open> open_;  // a node's draw may draw other nodes (a render target's sprite)
 };
 
@@ -181,7 +191,8 @@ void Host::draw() {
     const Renderer::Stats& st = renderer_->getFrameStats();
     const Size world = director->getWinSize();
     double screens = world.width > 0 && world.height > 0 ? st.area / (world.width * world.height) : 0;
-    stats_.addDraw(drawMs_, st.drawCalls, st.quads, screens);
+    const bool overlay = probe_ && static_cast<AreaProbe&>(*probe_).takeOverlaySeen();
+    stats_.addDraw(drawMs_, st.drawCalls, st.quads, screens, overlay);
 }
 
 void Host::frame(float dt, bool drawIt) {
@@ -198,9 +209,9 @@ void Host::frame(float dt, bool drawIt) {
     stats_.addUpdate(total, Texture2D::uploadCount() - uploadsBefore);
 }
 
-void Host::listNodesDrawingMost(size_t n) {
+void Host::listNodesDrawingMost(size_t n, const std::vector<std::string>& overlays) {
     stats_.setNodeListing(n);
-    if (!probe_) probe_ = std::make_unique<AreaProbe>(stats_);
+    probe_ = std::make_unique<AreaProbe>(stats_, overlays);
     Node::setDrawProbe(n > 0 ? probe_.get() : nullptr);
 }
 

@@ -68,8 +68,9 @@ public:
     const FrameStats& stats() const { return stats_; }
     // Splits the frame figures per screen (the screen name is looked up every frame).
     void setStatsPerScreen(bool on) { statsPerScreen_ = on; }
-    // Lists in the figures each screen's `n` nodes that draw the most area (0: off).
-    void listNodesDrawingMost(size_t n);
+    // Lists in the figures each screen's `n` nodes that draw the most area (0: off), and the
+    // area of the frames in which no node of the `overlays` classes drew.
+    void listNodesDrawingMost(size_t n, const std::vector<std::string>& overlays = {});
 
 private:
     bool makeView(const std::string& name);
