@@ -128,18 +128,18 @@ TEST_F(MarginsTest, TheDrawnBoxAloneGivesTheSameFrame) {
 
 TEST_F(MarginsTest, APictureTheGameSavedIsMeasuredWhenLoaded) {
     // Outside the content no index speaks for it: its own clear margins are measured. One
-    // with margins too narrow to be worth it is drawn whole.
+    // drawn up to its edge is drawn whole (a shorter quad could fill an edge pixel otherwise).
     index(nullptr);
-    Image narrow(kPw, kPh);
+    Image edge(kPw, kPh);
     for (int y = 0; y < kPh; ++y)
-        for (int x = 1; x < kPw; ++x) narrow.setPixel(x, y, {10, 20, 30, 255});
-    narrow.setPixel(1, 1, {0, 0, 0, 0});  // not opaque, so it is measured
+        for (int x = 1; x < kPw / 2; ++x) edge.setPixel(x, y, {10, 20, 30, 255});
+    edge.setPixel(1, 1, {0, 0, 0, 0});  // not opaque, so it is measured
     ASSERT_TRUE(picture().saveToFile(path("saved.png")));
-    ASSERT_TRUE(narrow.saveToFile(path("narrow.png")));
+    ASSERT_TRUE(edge.saveToFile(path("edge.png")));
     struct Case {
         const char* file;
         double area;
-    } cases[] = {{"saved.png", 90}, {"narrow.png", kPw * kPh}};
+    } cases[] = {{"saved.png", 90}, {"edge.png", kPw * kPh}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Image shots[2];
