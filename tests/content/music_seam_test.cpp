@@ -82,6 +82,9 @@ TEST_F(MusicSeamTest, EveryLoopRunsOnPastItsSeamWithoutSilence) {
             std::lock_guard<std::mutex> g(cap.lock);
             f = cap.frames;
         }
+        // Only what played before the halt: a late wake-up of this thread between the halt
+        // and taking the capture off leaves the mixer's silence at the end.
+        f.resize(std::min(f.size(), wanted));
         // From the piece's first sound on, through its seam and a while past it: a rest in
         // the tune still rings with the other voices, so any silence is a gap.
         auto first = std::find_if(f.begin(), f.end(), [](int v) { return v > kSilence; });
