@@ -7,6 +7,7 @@
 #include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl.h"
+#include "engine/render/picture_saver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -127,7 +128,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) const {
         logWarn("render texture: nothing to save to \"%s\"", path.c_str());
         return false;
     }
-    return image.saveToFile(path, !isRGBA);
+    return PictureSaver::getInstance().save(std::move(image), path, !isRGBA);
 }
 
 void RenderTexture::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {

@@ -217,6 +217,10 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
     return t;
 }
 
+void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+    if (texture) textures_[key] = RefPtr<Texture2D>(texture);
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = textures_.find(key);
     if (it == textures_.end()) it = textures_.find(keyFor(key));

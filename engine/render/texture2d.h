@@ -110,6 +110,7 @@ public:
     void stopLoading();
     // Adds (or replaces) a texture made from `image` under `key`.
     Texture2D* addImage(const Image& image, const std::string& key);
+    void addTexture(Texture2D* texture, const std::string& key);  // adds or replaces; null: nothing
     Texture2D* getTextureForKey(const std::string& key) const;  // key or a name resolving to it
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);

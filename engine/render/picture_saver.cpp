@@ -1,0 +1,152 @@
+#include "engine/render/picture_saver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/base/log.h"
+#include "engine/platform/file_utils.h"
+
+namespace engine {
+
+namespace {
+bool endsWithNoCase(const std::string& s, const char* tail) {
+    const size_t n = std::strlen(tail);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != tail[i]) return false;
+    return true;
+}
+
+// The most an encoded picture can take: PNG stores what it cannot compress, plus a filter
+// byte a row and its chunk headers; a JPEG of photos stays far below the raw pixels.
+size_t largestFile(const Image& image, bool rgbOnly) {
+    const size_t raw = size_t(image.getHeight()) * (size_t(image.getWidth()) * (rgbOnly ? 3 : 4) + 1);
+    return raw + raw / 64 + 4096;
+}
+}  // namespace
+
+struct PictureSaver::Job {
+    Image image;
+    bool rgbOnly = false;
+    bool jpeg = false;
+    FileUtils::ReservedFile file;
+    int error = 0;  // of the write; -1 when the picture could not be encoded
+    enum class State { Queued, Running, Done };
+    State state = State::Queued;  // guarded by the saver's lock
+};
+
+PictureSaver& PictureSaver::getInstance() {
+    static PictureSaver saver;
+    return saver;
+}
+
+// The worker writes what is still queued before it stops, so no save is lost at exit.
+PictureSaver::~PictureSaver() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+bool PictureSaver::save(Image image, const std::string& path, bool rgbOnly) {
+    const bool png = endsWithNoCase(path, ".png");
+    if (!png && !endsWithNoCase(path, ".jpg") && !endsWithNoCase(path, ".jpeg")) {
+        logWarn("image: \"%s\" is neither .png nor .jpg", path.c_str());
+        return false;
+    }
+    if (image.empty()) {
+        logWarn("image: nothing to save to \"%s\"", path.c_str());
+        return false;
+    }
+    auto job = std::make_shared<Job>();
+    FileUtils& files = FileUtils::getInstance();
+    if (!files.reserveFile(path, largestFile(image, rgbOnly || !png), job->file)) return false;
+    job->image = std::move(image);
+    job->rgbOnly = rgbOnly;
+    job->jpeg = !png;
+    pending_.push_back(job);
+    std::weak_ptr<Job> weak = job;
+    files.beginPendingWrite(path, [this, weak] {
+        if (auto j = weak.lock()) finish(j);
+    });
+    std::lock_guard lock(mutex_);
+    queue_.push_back(job);
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+    wake_.notify_one();
+    return true;
+}
+
+void PictureSaver::write(Job& job) {
+    std::vector<uint8_t> bytes = job.jpeg ? job.image.encodeJPEG() : job.image.encodePNG(job.rgbOnly);
+    job.image = Image();
+    if (bytes.empty()) {
+        FileUtils::abandonFile(job.file);
+        job.error = -1;
+        return;
+    }
+    job.error = FileUtils::commitFile(job.file, bytes);
+}
+
+void PictureSaver::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, with nothing left to write
+        std::shared_ptr<Job> job = std::move(queue_.front());
+        queue_.pop_front();
+        job->state = Job::State::Running;
+        lock.unlock();
+        write(*job);
+        lock.lock();
+        job->state = Job::State::Done;
+        done_.notify_all();
+    }
+}
+
+void PictureSaver::finish(const std::shared_ptr<Job>& job) {
+    {
+        std::unique_lock lock(mutex_);
+        if (job->state == Job::State::Queued) {
+            std::erase(queue_, job);
+            job->state = Job::State::Running;
+            lock.unlock();
+            write(*job);
+            lock.lock();
+            job->state = Job::State::Done;
+        }
+        done_.wait(lock, [&] { return job->state == Job::State::Done; });
+    }
+    end(job);
+}
+
+void PictureSaver::end(const std::shared_ptr<Job>& job) {
+    auto it = std::find(pending_.begin(), pending_.end(), job);
+    if (it == pending_.end()) return;  // ended already
+    pending_.erase(it);
+    FileUtils::getInstance().endPendingWrite(job->file.path);
+    if (job->error == -1)
+        logWarn("image: cannot encode \"%s\"; the previous picture stays", job->file.path.c_str());
+    else if (job->error != 0)
+        logError("image: cannot write \"%s\": %s; the previous picture stays",
+                 job->file.path.c_str(), std::strerror(job->error));
+}
+
+void PictureSaver::pump() {
+    while (!pending_.empty()) {
+        std::shared_ptr<Job> job = pending_.front();
+        {
+            std::lock_guard lock(mutex_);
+            if (job->state != Job::State::Done) return;  // saves end in the order they were made
+        }
+        end(job);
+    }
+}
+
+void PictureSaver::finishAll() {
+    while (!pending_.empty()) finish(pending_.front());
+}
+
+}  // namespace engine
