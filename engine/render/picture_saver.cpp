@@ -1,5 +1,9 @@
 #include "engine/render/picture_saver.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
@@ -91,6 +95,10 @@ void PictureSaver::write(Job& job) {
 }
 
 void PictureSaver::run() {
+    // A saved picture may take a few frames; the frame itself may not wait for it. On two
+    // cores the woken worker would otherwise take the game thread's core in the middle of a
+    // frame. (Linux and Android give each thread its own nice value.)
+    ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
