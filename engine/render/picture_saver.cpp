@@ -24,13 +24,14 @@ bool endsWithNoCase(const std::string& s, const char* tail) {
 
 // The most an encoded picture can take: PNG stores what it cannot compress, plus a filter
 // byte a row and its chunk headers; a JPEG of photos stays far below the raw pixels.
-size_t largestFile(const Image& image, bool rgbOnly) {
-    const size_t raw = size_t(image.getHeight()) * (size_t(image.getWidth()) * (rgbOnly ? 3 : 4) + 1);
+size_t largestFile(int width, int height, bool rgbOnly) {
+    const size_t raw = size_t(height) * (size_t(width) * (rgbOnly ? 3 : 4) + 1);
     return raw + raw / 64 + 4096;
 }
 }  // namespace
 
 struct PictureSaver::Job {
+    RefPtr<RenderTexture> unread;  // main thread: the picture not yet read back
     Image image;
     bool rgbOnly = false;
     bool jpeg = false;
@@ -55,32 +56,67 @@ PictureSaver::~PictureSaver() {
     if (worker_.joinable()) worker_.join();
 }
 
+namespace {
+bool knownKind(const std::string& path, bool& png) {
+    png = endsWithNoCase(path, ".png");
+    if (png || endsWithNoCase(path, ".jpg") || endsWithNoCase(path, ".jpeg")) return true;
+    logWarn("image: \"%s\" is neither .png nor .jpg", path.c_str());
+    return false;
+}
+}  // namespace
+
 bool PictureSaver::save(Image image, const std::string& path, bool rgbOnly) {
-    const bool png = endsWithNoCase(path, ".png");
-    if (!png && !endsWithNoCase(path, ".jpg") && !endsWithNoCase(path, ".jpeg")) {
-        logWarn("image: \"%s\" is neither .png nor .jpg", path.c_str());
-        return false;
-    }
+    bool png = false;
+    if (!knownKind(path, png)) return false;
     if (image.empty()) {
         logWarn("image: nothing to save to \"%s\"", path.c_str());
         return false;
     }
     auto job = std::make_shared<Job>();
-    FileUtils& files = FileUtils::getInstance();
-    if (!files.reserveFile(path, largestFile(image, rgbOnly || !png), job->file)) return false;
-    job->image = std::move(image);
     job->rgbOnly = rgbOnly;
     job->jpeg = !png;
+    const size_t bytes = largestFile(image.getWidth(), image.getHeight(), rgbOnly || !png);
+    job->image = std::move(image);
+    return start(std::move(job), path, bytes);
+}
+
+bool PictureSaver::save(RenderTexture* target, const std::string& path, bool rgbOnly) {
+    bool png = false;
+    if (!knownKind(path, png)) return false;
+    if (!target || target->getPixelsWide() <= 0 || target->getPixelsHigh() <= 0) {
+        logWarn("image: nothing to save to \"%s\"", path.c_str());
+        return false;
+    }
+    auto job = std::make_shared<Job>();
+    job->rgbOnly = rgbOnly;
+    job->jpeg = !png;
+    job->unread = RefPtr<RenderTexture>(target);
+    return start(std::move(job), path,
+                 largestFile(target->getPixelsWide(), target->getPixelsHigh(), rgbOnly || !png));
+}
+
+bool PictureSaver::start(std::shared_ptr<Job> job, const std::string& path, size_t bytes) {
+    FileUtils& files = FileUtils::getInstance();
+    if (!files.reserveFile(path, bytes, job->file)) return false;
     pending_.push_back(job);
     std::weak_ptr<Job> weak = job;
     files.beginPendingWrite(path, [this, weak] {
         if (auto j = weak.lock()) finish(j);
     });
+    if (!job->unread) queue(job);
+    return true;
+}
+
+void PictureSaver::queue(const std::shared_ptr<Job>& job) {
     std::lock_guard lock(mutex_);
     queue_.push_back(job);
     if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
     wake_.notify_one();
-    return true;
+}
+
+void PictureSaver::readBack(Job& job) {
+    job.image = job.unread->newImage();
+    job.unread.reset();
 }
 
 void PictureSaver::write(Job& job) {
@@ -115,6 +151,12 @@ void PictureSaver::run() {
 }
 
 void PictureSaver::finish(const std::shared_ptr<Job>& job) {
+    if (job->unread) {
+        readBack(*job);
+        write(*job);
+        end(job);
+        return;
+    }
     {
         std::unique_lock lock(mutex_);
         if (job->state == Job::State::Queued) {
@@ -130,7 +172,8 @@ void PictureSaver::finish(const std::shared_ptr<Job>& job) {
     end(job);
 }
 
-void PictureSaver::end(const std::shared_ptr<Job>& job) {
+void PictureSaver::end(const std::shared_ptr<Job>& ending) {
+    const std::shared_ptr<Job> job = ending;  // may be the entry erased here
     auto it = std::find(pending_.begin(), pending_.end(), job);
     if (it == pending_.end()) return;  // ended already
     pending_.erase(it);
@@ -143,6 +186,13 @@ void PictureSaver::end(const std::shared_ptr<Job>& job) {
 }
 
 void PictureSaver::pump() {
+    // One read-back a frame: each is a copy of the whole picture.
+    for (const auto& job : pending_)
+        if (job->unread) {
+            readBack(*job);
+            queue(job);
+            break;
+        }
     while (!pending_.empty()) {
         std::shared_ptr<Job> job = pending_.front();
         {
@@ -154,7 +204,7 @@ void PictureSaver::pump() {
 }
 
 void PictureSaver::finishAll() {
-    while (!pending_.empty()) finish(pending_.front());
+    while (!pending_.empty()) finish(std::shared_ptr<Job>(pending_.front()));
 }
 
 }  // namespace engine

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/base/ref_ptr.h"
 #include "engine/render/image.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 
@@ -29,8 +31,12 @@ public:
     // the name's extension, RGB only when asked. False, with a log line, when the disk has no
     // room or takes no file (FileUtils::lastWriteError says why); the old file then stays.
     bool save(Image image, const std::string& path, bool rgbOnly = false);
-    // Main thread, once a frame: ends the writes the worker has finished; a write that failed
-    // after all (the disk went away) leaves the old file and one log line.
+    // The same for the picture of `target`, read back on a later frame, when the GPU has drawn
+    // it (nothing may draw into `target` after this call).
+    bool save(RenderTexture* target, const std::string& path, bool rgbOnly = false);
+    // Main thread, once a frame: reads back one render target saved before this frame, ends
+    // the writes the worker has finished; a write that failed after all (the disk went away)
+    // leaves the old file and one log line.
     void pump();
     // Main thread: returns once every save has been written (before the program ends).
     void finishAll();
@@ -39,9 +45,12 @@ public:
 private:
     PictureSaver() = default;
     struct Job;
+    bool start(std::shared_ptr<Job> job, const std::string& path, size_t bytes);
+    static void readBack(Job& job);  // main thread
     static void write(Job& job);  // encode and commit; any thread
     void finish(const std::shared_ptr<Job>& job);  // write here or wait for the worker, then end
     void end(const std::shared_ptr<Job>& job);     // main thread: log, forget
+    void queue(const std::shared_ptr<Job>& job);  // hands a read-back job to the worker
     void run();
     std::deque<std::shared_ptr<Job>> pending_;  // main thread: every save not yet ended
     std::mutex mutex_;

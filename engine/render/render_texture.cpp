@@ -8,6 +8,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl.h"
 #include "engine/render/picture_saver.h"
+#include "engine/render/picture_saver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -118,6 +119,25 @@ Image RenderTexture::newImage() const {
     Image image = r->readPixels(0, 0, width_, height_);
     r->popRenderTarget();
     return image;
+}
+
+Texture2D* RenderTexture::newUprightTexture() const {
+    Renderer* r = Renderer::current();
+    Texture2D* source = getTexture();
+    if (!r || !fbo_ || !source) return nullptr;
+    const Size points = source->getContentSize();
+    RefPtr<RenderTexture> copy(
+        create(int(std::lround(points.width)), int(std::lround(points.height)), density_));
+    if (!copy || copy->width_ != width_ || copy->height_ != height_) return nullptr;
+    // Drawn unflipped, GL's bottom-up rows land top row first. Texel onto pixel, onto clear
+    // with premultiplied blending: every pixel is copied exactly.
+    RefPtr<Sprite> whole(Sprite::createWithTexture(source));
+    const bool smoothed = source->isSmoothed();
+    source->setAliasTexParameters();
+    whole->setPosition(points.width / 2, points.height / 2);
+    copy->renderNode(whole.get());
+    if (smoothed) source->setAntiAliasTexParameters();
+    return copy->getTexture();
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) const {

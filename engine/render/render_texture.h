@@ -36,6 +36,9 @@ public:
 
     // The pixels (getPixelsWide x getPixelsHigh), first row = top of the picture, straight alpha.
     Image newImage() const;
+    // A copy of the picture, made on the GPU, that stands the right way up like a picture
+    // loaded from a file (same pixels, density and sampling); null without a renderer.
+    Texture2D* newUprightTexture() const;
     // Saves under the writable directory (an absolute name as given): PNG or JPEG by the
     // name's extension; RGBA false drops the alpha. False, with a log line, on failure. The
     // file is encoded and written in the background (PictureSaver).

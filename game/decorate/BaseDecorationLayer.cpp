@@ -138,14 +138,12 @@ bool BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::str
     node->setPosition(position);
     node->setAnchorPoint(anchor);
     // The new picture replaces the old one only once it is wholly written; a failed save
-    // keeps the old picture (and its cached texture) and tells the player why. The file is
-    // encoded and written in the background; the screens that show it next take the texture
-    // made here from the same pixels, as if they had read the file back.
-    Image picture;
-    if (target && renderer) picture = target->newImage();
+    // keeps the old picture (and its cached texture) and tells the player why. The pixels are
+    // read back on the next frame and the file written in the background; the screens that
+    // show the picture next take a copy the GPU makes now, the very pixels the file will hold.
     RefPtr<Texture2D> shown;
-    if (!picture.empty()) shown = RefPtr<Texture2D>(Texture2D::createWithImage(picture, fullPath));
-    const bool saved = shown && PictureSaver::getInstance().save(std::move(picture), fullPath);
+    if (target && renderer) shown = RefPtr<Texture2D>(target->newUprightTexture());
+    const bool saved = shown && PictureSaver::getInstance().save(target.get(), fullPath);
     if (!saved) {
         logWarn("decoration: \"%s\" not saved; the previous picture stays", name.c_str());
         showSaveProblem(files.lastWriteError());
