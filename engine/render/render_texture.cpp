@@ -129,14 +129,11 @@ Texture2D* RenderTexture::newUprightTexture() const {
     RefPtr<RenderTexture> copy(
         create(int(std::lround(points.width)), int(std::lround(points.height)), density_));
     if (!copy || copy->width_ != width_ || copy->height_ != height_) return nullptr;
-    // Drawn unflipped, GL's bottom-up rows land top row first. Texel onto pixel, onto clear
-    // with premultiplied blending: every pixel is copied exactly.
+    // Drawn unflipped, GL's bottom-up rows land top row first. Texel onto pixel (sampled at
+    // its centre), onto clear with premultiplied blending: every pixel is copied exactly.
     RefPtr<Sprite> whole(Sprite::createWithTexture(source));
-    const bool smoothed = source->isSmoothed();
-    source->setAliasTexParameters();
     whole->setPosition(points.width / 2, points.height / 2);
     copy->renderNode(whole.get());
-    if (smoothed) source->setAntiAliasTexParameters();
     return copy->getTexture();
 }
 
