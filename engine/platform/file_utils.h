@@ -2,7 +2,7 @@
 // File access for the engine and the game. Names are resolved against an ordered list of
 // search paths; a name that no search path holds is tried as given (absolute or relative).
 // The writable directory is where the game stores settings and its own pictures.
-// All calls run on the main thread.
+// All calls run on the main thread (commitFile and abandonFile on any).
 
 #include <cstdint>
 #include <functional>

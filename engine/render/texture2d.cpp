@@ -12,6 +12,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "engine/render/picture_decoder.h"
+#include "engine/render/picture_saver.h"
 
 namespace engine {
 
@@ -256,6 +257,7 @@ size_t TextureCache::getMemoryBytes() const {
 
 void TextureCache::removeAllTextures() {
     stopLoading();
+    PictureSaver::getInstance().finishAll();  // what is saved is read back while the GL lasts
     textures_.clear();
 }
 

@@ -115,7 +115,7 @@ public:
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);
     void removeUnusedTextures();  // drops textures nobody but the cache holds
-    void removeAllTextures();  // stopLoading() too: the GL context is about to go
+    void removeAllTextures();  // stopLoading() and every save finished: the GL context is about to go
     size_t getTextureCount() const { return textures_.size(); }
     size_t getMemoryBytes() const;  // of the cached textures
 
