@@ -89,6 +89,9 @@ def build_picture(job, tmp):
         render_png(svg, tmp_out(out), scale)
         palette_png(tmp_out(out), tmp)
         write_margins(job["margins_out"], drawn_box(tmp_out(out), tmp))
+        if "opaque_out" in job:
+            box = cc.largest_opaque_box(tmp_out(out))
+            write_margins(job["opaque_out"], box and cc.png_size(tmp_out(out)) + box)
 
 
 def drawn_box(png, tmp):
@@ -117,7 +120,17 @@ def write_margins(path, box):
 def build_margins(job, tmp):
     """The picture margins index: per line the picture's width and height, then the box a
     sprite draws (left, top, width, height; pixels, top-left origin), then the built name."""
-    lines = ["# picture margins: WIDTH HEIGHT LEFT TOP BOX_WIDTH BOX_HEIGHT NAME (pixels)"]
+    join_boxes(job, "# picture margins: WIDTH HEIGHT LEFT TOP BOX_WIDTH BOX_HEIGHT NAME (pixels)")
+
+
+def build_opaque(job, tmp):
+    """The opaque art index: the same lines, the box being the picture's largest box of fully
+    opaque pixels."""
+    join_boxes(job, "# opaque art: WIDTH HEIGHT LEFT TOP BOX_WIDTH BOX_HEIGHT NAME (pixels)")
+
+
+def join_boxes(job, header):
+    lines = [header]
     for name, path in job["entries"]:
         with open(path, encoding="utf-8") as f:
             box = f.read().strip()
@@ -346,7 +359,8 @@ def tmp_out(out):
 
 
 BUILDERS = {"picture": build_picture, "sheet": build_sheet, "sound": build_sound,
-            "layout": build_layout, "copy": build_copy, "margins": build_margins}
+            "layout": build_layout, "copy": build_copy, "margins": build_margins,
+            "opaque": build_opaque}
 
 
 def main(argv):

@@ -23,6 +23,10 @@ import subprocess
 LAYOUT_FOLDER = "studio"
 # The picture margins index at the content root: the box of every PNG picture a sprite draws.
 MARGINS_INDEX = "picture_margins.txt"
+# The opaque art index beside it: for the pictures content/art/opaque.json names (counters,
+# tables, fridges drawn over a background), the largest box of fully opaque pixels.
+OPAQUE_INDEX = "picture_opaque.txt"
+OPAQUE_LIST = "opaque.json"
 DENSITIES = (1, 2, 3)
 IMAGE_EXTS = (".png", ".jpg")
 PLACEHOLDER = re.compile(r"\{\{\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\}")
@@ -94,6 +98,49 @@ def png_size(path):
     if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("%s is not a PNG" % path)
     return struct.unpack(">II", head[16:24])
+
+
+def alpha_rows(path):
+    """(width, height, rows of alpha bytes) of a PNG; every byte 255 means opaque."""
+    data = subprocess.run(["pngtopnm", "-alpha", path], stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, check=True).stdout
+    w, h = png_size(path)
+    if data[:2] == b"P4":   # a bitmap: a set bit is black (clear), a clear bit white (opaque)
+        raw = data.split(maxsplit=3)[3]
+        stride = (w + 7) // 8
+        return w, h, [bytes(0 if raw[y * stride + x // 8] >> (7 - x % 8) & 1 else 255
+                            for x in range(w)) for y in range(h)]
+    fields = data.split(maxsplit=4)
+    top, raw = int(fields[3]), fields[4]
+    rows = [raw[y * w:(y + 1) * w] for y in range(h)]
+    if top != 255:
+        rows = [bytes(255 if v == top else 0 for v in row) for row in rows]
+    return w, h, rows
+
+
+def largest_opaque_box(path, inset=1):
+    """(left, top, width, height) of the largest rectangle of fully opaque pixels of a PNG,
+    less `inset` pixels on every side (bilinear sampling near its edge reads only opaque
+    texels then); None when nothing is left."""
+    w, h, rows = alpha_rows(path)
+    heights = [0] * w
+    best = (0, 0, 0, 0, 0)
+    for y, row in enumerate(rows):
+        for x in range(w):
+            heights[x] = heights[x] + 1 if row[x] == 255 else 0
+        stack = []   # (first column, height) of the bars still open, heights rising
+        for x in range(w + 1):
+            bar = heights[x] if x < w else 0
+            start = x
+            while stack and stack[-1][1] >= bar:
+                start, height = stack.pop()
+                if height * (x - start) > best[0]:
+                    best = (height * (x - start), start, y - height + 1, x - start, height)
+            stack.append((start, bar))
+    _area, left, top, bw, bh = best
+    if bw <= 2 * inset or bh <= 2 * inset:
+        return None
+    return left + inset, top + inset, bw - 2 * inset, bh - 2 * inset
 
 
 def load_palette(art_dir):

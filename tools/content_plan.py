@@ -31,6 +31,8 @@ class Plan:
         self.errors = []
         self.byproducts = {}    # built name -> further files the same command writes
         self.margins = []       # (built PNG name, its margins file in the plan folder)
+        self.opaque_names = set()   # pictures whose opaque box is measured (art/opaque.json)
+        self.opaque = []        # (built PNG name, its opaque box file in the plan folder)
 
     def add(self, name, job, sources, origin):
         if name in self.jobs:
@@ -50,6 +52,13 @@ class Plan:
 
 def scan_art(plan, art_dir):
     plan.palette = cc.load_palette(art_dir)
+    opaque_list = os.path.join(art_dir, cc.OPAQUE_LIST)
+    if os.path.isfile(opaque_list):
+        plan.configure_deps.append(opaque_list)
+        try:
+            plan.opaque_names = set(cc.load_json(opaque_list)["pictures"])
+        except (ValueError, KeyError, TypeError) as e:
+            plan.errors.append("art/%s: %s" % (cc.OPAQUE_LIST, e))
     if os.path.isfile(os.path.join(art_dir, "palette.json")):
         plan.configure_deps.append(os.path.join(art_dir, "palette.json"))
     for root, _dirs, files in os.walk(art_dir):
@@ -59,7 +68,8 @@ def scan_art(plan, art_dir):
             if f.endswith(".family.json"):
                 plan.configure_deps.append(path)
                 scan_family(plan, path)
-            elif f.endswith(".tmpl.svg") or f in cc.SKIPPED_FILES or rel == "palette.json":
+            elif (f.endswith(".tmpl.svg") or f in cc.SKIPPED_FILES or
+                  rel in ("palette.json", cc.OPAQUE_LIST)):
                 continue
             elif f.endswith(".svg"):
                 name = cc.picture_name_for_svg(rel)
@@ -97,10 +107,14 @@ def add_picture(plan, name, source, params, origin):
         if built.lower().endswith(".png"):
             digest = hashlib.sha1(built.encode("utf-8")).hexdigest()[:16]
             job["margins_out"] = os.path.join(plan.plan_dir, "margins", digest + ".txt")
+            if name in plan.opaque_names:
+                job["opaque_out"] = os.path.join(plan.plan_dir, "opaque", digest + ".txt")
         plan.add(built, job, [source], origin)
         added = plan.jobs.get(built, ({},))[0]
         if "margins_out" in job and added.get("margins_out") == job["margins_out"] and added["source"] == source:
             plan.margins.append((built, job["margins_out"]))
+            if "opaque_out" in job:
+                plan.opaque.append((built, job["opaque_out"]))
 
 
 def add_margins_index(plan):
@@ -109,6 +123,17 @@ def add_margins_index(plan):
     entries = sorted(plan.margins)
     plan.add(cc.MARGINS_INDEX, {"kind": "margins", "entries": entries},
              [path for _name, path in entries], "the picture margins index")
+
+
+def add_opaque_index(plan):
+    """The index of the opaque boxes of the pictures art/opaque.json names, every set."""
+    measured = {cc.density_name(n, d) for n in plan.opaque_names for d in cc.DENSITIES}
+    for name in sorted(plan.opaque_names):
+        if not any(built == name for built, _path in plan.opaque):
+            plan.errors.append("art/%s: '%s' is no PNG picture of the art" % (cc.OPAQUE_LIST, name))
+    entries = sorted(e for e in plan.opaque if e[0] in measured)
+    plan.add(cc.OPAQUE_INDEX, {"kind": "opaque", "entries": entries},
+             [path for _name, path in entries], "the opaque art index")
 
 
 def scan_sheet(plan, fam, outputs, base, origin):
@@ -206,6 +231,7 @@ def write_plan(plan, python, builder):
         cc.write_if_changed(job_file, json.dumps(job, indent=1, sort_keys=True) + "\n")
         outs = [job["out"]] + [os.path.join(plan.out_dir, b) for b in plan.byproducts.get(name, [])]
         outs += [job["margins_out"]] if "margins_out" in job else []
+        outs += [job["opaque_out"]] if "opaque_out" in job else []
         names.append(name)
         names.extend(plan.byproducts.get(name, []))
         lines.append("add_custom_command(OUTPUT %s" % " ".join(cmake_quote(o) for o in outs))
@@ -246,6 +272,7 @@ def main(argv):
     if os.path.isdir(os.path.join(content_dir, "art")):
         scan_art(plan, os.path.join(content_dir, "art"))
         add_margins_index(plan)
+        add_opaque_index(plan)
     if os.path.isdir(os.path.join(content_dir, "sounds")):
         scan_sounds(plan, os.path.join(content_dir, "sounds"))
     scan_copies(plan, content_dir)

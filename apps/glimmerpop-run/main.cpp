@@ -29,7 +29,8 @@ const char* kUsage =
     "FILE]\n"
     "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] "
     "[--content DIR]\n"
-    "                      [--density N] [--check-edges] [--verbose]\n";
+    "                      [--density N] [--check-edges] [--draws-most N [--overlay CLASS ...]]\n"
+    "                      [--verbose]\n";
 
 struct Options {
     int width = 1136, height = 640;
@@ -37,6 +38,8 @@ struct Options {
     bool keepData = false, stats = false, checkEdges = false, verbose = false;
     unsigned long long seed = 1, monkey = 0, renderEvery = 0;
     unsigned long long density = 0;  // 0: the set the frame asks for
+    unsigned long long drawsMost = 0;  // with --stats: each screen's nodes drawing the most area
+    std::vector<std::string> overlays;  // classes whose frames the area without overlays leaves out
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -58,6 +61,12 @@ bool parse(int argc, char** argv, Options& o) {
             if (!args.value(a, v) || !apps::parseCount(v, o.monkey)) return false;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--draws-most") {
+            if (!args.value(a, v) || !apps::parseCount(v, o.drawsMost)) return false;
+            o.stats = true;
+        } else if (a == "--overlay") {
+            if (!args.value(a, v)) return false;
+            o.overlays.push_back(v);
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--render-every") {
@@ -151,6 +160,7 @@ int run(const Options& o) {
         delegate.reset();
         host = std::make_unique<engine::HeadlessHost>(ho);
         host->host().setStatsPerScreen(o.stats);
+        if (o.drawsMost > 0) host->host().listNodesDrawingMost(size_t(o.drawsMost), o.overlays);
         delegate = createApplicationDelegate();
         if (!delegate || !host->launch(*delegate)) return nullptr;
         return host.get();

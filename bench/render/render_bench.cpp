@@ -1,13 +1,17 @@
 // Renderer speed on a 1136x640 frame: headless, or in a window with GLIMMER_BENCH_WINDOW=1
 // (under Xvfb, presenting every frame as a game does; vsync off).
 //   ManySprites/N: N moving 32x32 RGBA sprites of one texture; each iteration moves them,
-//   draws the frame and waits for the GPU (glFinish). Counters: draw calls and quads per frame.
+//   draws the frame and waits for the GPU (glFinish). Counters: draw calls and quads per frame;
+//   where a frame's time goes on the calling thread: sceneMs (walking the scene into quads),
+//   submitMs (handing the batches to GL: the driver's vertex work and binning), waitMs (present
+//   and waiting for the rasteriser), and cpuMs (every thread's CPU time).
 //   RenderTargetReadBack: a full-frame node drawn into a render texture and read back.
 // bench/peers/many_sprites.sh runs ManySprites beside the same scene in LÖVE.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,6 +105,8 @@ void ManySprites(benchmark::State& state) {
     const float dt = 1.0f / 60;
     Renderer& r = *stage.renderer;
     const double cpuStart = processCpuMs();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration scene{}, submit{}, wait{};
     for (auto _ : state) {
         for (Mover& m : movers) {
             Vec2 p = m.sprite->getPosition() + Vec2{m.vx, m.vy} * dt;
@@ -108,11 +114,25 @@ void ManySprites(benchmark::State& state) {
             if (p.y < 16 || p.y > kH - 16) m.vy = -m.vy;
             m.sprite->setPosition(p);
         }
+        const Clock::time_point t0 = Clock::now();
         r.beginFrame({0.1f, 0.1f, 0.15f, 1});
         root->visit(r, AffineTransform::IDENTITY);
+        const Clock::time_point t1 = Clock::now();
+        r.flush();
+        const Clock::time_point t2 = Clock::now();
         r.endFrame();
         r.finish();
+        const Clock::time_point t3 = Clock::now();
+        scene += t1 - t0;
+        submit += t2 - t1;
+        wait += t3 - t2;
     }
+    const auto perFrameMs = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / double(state.iterations());
+    };
+    state.counters["sceneMs"] = perFrameMs(scene);
+    state.counters["submitMs"] = perFrameMs(submit);
+    state.counters["waitMs"] = perFrameMs(wait);
     state.counters["cpuMs"] = (processCpuMs() - cpuStart) / double(state.iterations());
     state.counters["drawCalls"] = r.getFrameStats().drawCalls;
     state.counters["quads"] = r.getFrameStats().quads;

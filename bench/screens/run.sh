@@ -5,6 +5,9 @@
 # screens), draw calls, texture uploads and the worst update frame.
 #   bench/screens/run.sh [build-dir]          (default: build; needs glimmerpop-run and content)
 #   FRAMES="1136x640 2048x1536"  frames to play at    THREADS=2  Mesa rasteriser threads
+#   DRAWS_MOST=N  also each screen's N nodes drawing the most and its area without the
+#                 full-screen overlays (the gift, dialogs, the flower reward, writing on
+#                 the box, the album)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -12,12 +15,15 @@ runner="$build/apps/glimmerpop-run/glimmerpop-run"
 [ -x "$runner" ] || { echo "screens: $runner not found; build glimmerpop-run first" >&2; exit 1; }
 export LP_NUM_THREADS="${THREADS:-2}"
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
+most=()
+[ -n "${DRAWS_MOST:-}" ] && most=(--draws-most "$DRAWS_MOST" --overlay RewardLayer --overlay MyDialog --overlay FlowerLayer
+        --overlay WriteLayer --overlay AblumLayer)
 for frame in ${FRAMES:-1136x640 2048x1536}; do
   for script in "$root"/tests/e2e/full_*.script; do
     name="$(basename "$script" .script)"
     echo "== $name at $frame (LP_NUM_THREADS=$LP_NUM_THREADS)"
     "$runner" --frame "$frame" --content "$build/content" --data-dir "$work/$name-$frame" \
-      --screenshot-dir "$work/shots" --script "$script" --render-every 1 --stats 2>/dev/null |
+      --screenshot-dir "$work/shots" --script "$script" --render-every 1 --stats "${most[@]}" 2>/dev/null |
       sed -n 's/^stats: //p'
   done
 done

@@ -12,7 +12,7 @@ void FrameStats::setScreen(const std::string& screen) {
     for (size_t i = 0; i < screens_.size(); ++i)
         if (screens_[i].name == screen) current_ = int(i);
     if (current_ < 0) {
-        screens_.push_back(Screen{screen, {}, {}, {}, 0, 0, 0});
+        screens_.push_back(Screen{screen, {}, {}, {}, {}, 0, 0, 0, {}});
         current_ = int(screens_.size() - 1);
     }
 }
@@ -27,7 +27,8 @@ void FrameStats::addUpdate(double ms, unsigned uploads) {
     }
 }
 
-void FrameStats::addDraw(double ms, unsigned drawCalls, unsigned quads, double screensDrawn) {
+void FrameStats::addDraw(double ms, unsigned drawCalls, unsigned quads, double screensDrawn,
+                         bool overlay) {
     draw_.push_back(ms);
     calls_.push_back(drawCalls);
     quads_.push_back(quads);
@@ -37,7 +38,12 @@ void FrameStats::addDraw(double ms, unsigned drawCalls, unsigned quads, double s
         sc.draw.push_back(ms);
         sc.area.push_back(screensDrawn);
         sc.calls.push_back(drawCalls);
+        if (!overlay) sc.areaWithoutOverlay.push_back(screensDrawn);
     }
+}
+
+void FrameStats::addNodeArea(const std::string& what, double screensDrawn) {
+    if (current_ >= 0 && screensDrawn > 0) screens_[size_t(current_)].nodeArea[what] += screensDrawn;
 }
 
 double FrameStats::percentile(std::vector<double> v, double p) {
@@ -81,6 +87,21 @@ std::string FrameStats::summary() const {
                       percentile(sc.draw, 0.95), spread(sc.area).median, spread(sc.calls).median,
                       sc.uploads, sc.worstUpdate);
         out += line;
+    }
+    for (const Screen& sc : screens_) {
+        if (listNodes_ == 0) break;
+        std::snprintf(line, sizeof line, "stats: without overlays  %-24s %6.2f screens (%zu of %zu frames)\n",
+                      sc.name.c_str(), spread(sc.areaWithoutOverlay).median,
+                      sc.areaWithoutOverlay.size(), sc.draw.size());
+        out += line;
+        std::vector<std::pair<double, std::string>> most;
+        for (const auto& [what, sum] : sc.nodeArea)
+            most.emplace_back(sum / double(std::max<size_t>(sc.draw.size(), 1)), what);
+        std::sort(most.rbegin(), most.rend());
+        if (most.size() > listNodes_) most.resize(listNodes_);
+        for (const auto& [screens, what] : most)
+            out += "stats: draws most   " + sc.name + "  " + std::to_string(screens).substr(0, 5) +
+                   "  " + what + "\n";
     }
     return out;
 }

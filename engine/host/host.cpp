@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "engine/audio/audio_engine.h"
 #include "engine/base/log.h"
@@ -20,6 +22,7 @@
 #include "engine/render/layer_color.h"
 #include "engine/render/picture_saver.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/occlusion.h"
 #include "engine/scene/scene.h"
@@ -30,6 +33,46 @@ namespace {
 double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
+
+// Adds each node's own drawn area to the frame figures, under its name and picture.
+class AreaProbe : public DrawProbe {
+public:
+    AreaProbe(FrameStats& stats, std::vector<std::string> overlays)
+        : stats_(stats), overlays_(std::move(overlays)) {}
+    // Whether a node of an overlay class drew since the last call.
+    bool takeOverlaySeen() { return std::exchange(overlaySeen_, false); }
+    void beforeDraw(const Node&, Renderer& renderer) override {
+        open_.push_back({renderer.getCurrentStats().area, 0});
+    }
+    void afterDraw(const Node& node, Renderer& renderer) override {
+        const Open o = open_.back();
+        open_.pop_back();
+        const double drawn = renderer.getCurrentStats().area - o.start;
+        if (!open_.empty()) open_.back().nested += drawn;
+        const double area = drawn - o.nested;  // its own, not that of nodes it drew inside
+        if (!overlaySeen_ && !overlays_.empty() &&
+            std::find(overlays_.begin(), overlays_.end(), classNameOf(&node)) != overlays_.end())
+            overlaySeen_ = true;
+        const Size world = Director::getInstance()->getWinSize();
+        if (area <= 0 || world.width <= 0 || world.height <= 0) return;
+        std::string what = node.getName().empty() ? classNameOf(&node) : node.getName();
+        if (auto* sprite = dynamic_cast<const Sprite*>(&node); sprite && sprite->getTexture()) {
+            const std::string& path = sprite->getTexture()->getPath();
+            const size_t content = path.rfind("content/");
+            what += " " + (content == std::string::npos ? path : path.substr(content + 8));
+        }
+        stats_.addNodeArea(what, area / (world.width * world.height));
+    }
+
+private:
+    struct Open {
+        double start, nested;  // area when its draw began; drawn by nodes drawn inside it
+    };
+    FrameStats& stats_;
+    std::vector<std::string> overlays_;  // classes of full-screen overlays (a gift, a dialog)
+    bool overlaySeen_ = false;
+    std::vector<Open> open_;  // a node's draw may draw other nodes (a render target's sprite)
+};
 
 }  // namespace
 
@@ -50,6 +93,7 @@ Host::Host(ContextMaker maker) : maker_(std::move(maker)) {
 }
 
 Host::~Host() {
+    if (probe_) Node::setDrawProbe(nullptr);
     Director* director = Director::getInstance();
     director->setDrawHook(nullptr);
     director->setSceneChangedHook(nullptr);
@@ -152,7 +196,8 @@ void Host::draw() {
     const Renderer::Stats& st = renderer_->getFrameStats();
     const Size world = director->getWinSize();
     double screens = world.width > 0 && world.height > 0 ? st.area / (world.width * world.height) : 0;
-    stats_.addDraw(drawMs_, st.drawCalls, st.quads, screens);
+    const bool overlay = probe_ && static_cast<AreaProbe&>(*probe_).takeOverlaySeen();
+    stats_.addDraw(drawMs_, st.drawCalls, st.quads, screens, overlay);
 }
 
 void Host::frame(float dt, bool drawIt) {
@@ -167,6 +212,12 @@ void Host::frame(float dt, bool drawIt) {
     double total = msSince(t0);
     if (drew_) total -= drawMs_;
     stats_.addUpdate(total, Texture2D::uploadCount() - uploadsBefore);
+}
+
+void Host::listNodesDrawingMost(size_t n, const std::vector<std::string>& overlays) {
+    stats_.setNodeListing(n);
+    probe_ = std::make_unique<AreaProbe>(stats_, overlays);
+    Node::setDrawProbe(n > 0 ? probe_.get() : nullptr);
 }
 
 bool Host::drawNow() {

@@ -22,6 +22,7 @@ namespace engine {
 
 class GLContext;
 class Image;
+class DrawProbe;
 class Renderer;
 
 struct HostOptions {
@@ -67,6 +68,9 @@ public:
     const FrameStats& stats() const { return stats_; }
     // Splits the frame figures per screen (the screen name is looked up every frame).
     void setStatsPerScreen(bool on) { statsPerScreen_ = on; }
+    // Lists in the figures each screen's `n` nodes that draw the most area (0: off), and the
+    // area of the frames in which no node of the `overlays` classes drew.
+    void listNodesDrawingMost(size_t n, const std::vector<std::string>& overlays = {});
 
 private:
     bool makeView(const std::string& name);
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<GLContext> context_;
     std::unique_ptr<Renderer> renderer_;
     FrameStats stats_;
+    std::unique_ptr<DrawProbe> probe_;  // while listing the nodes that draw most
     double drawMs_ = 0;
     bool drew_ = false;
     bool background_ = false;

@@ -1,5 +1,6 @@
 #include "engine/render/picture_margins.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -7,12 +8,14 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/image.h"
 #include "engine/render/texture2d.h"
 
 namespace engine::picture_margins {
 namespace {
 
-constexpr const char* kIndexName = "picture_margins.txt";
+constexpr const char* kMarginsIndex = "picture_margins.txt";
+constexpr const char* kOpaqueIndex = "picture_opaque.txt";
 
 struct Entry {
     int width = 0, height = 0;  // of the whole picture, pixels
@@ -21,14 +24,22 @@ struct Entry {
 };
 
 struct Index {
+    Index(const char* file, const char* meansWithout) : name(file), without(meansWithout) {}
+    const char* name;     // the index file
+    const char* without;  // what a missing or damaged index means, for its log line
     bool loaded = false;
     std::string root;    // the content root it was read for
     std::string folder;  // where it lies; picture paths below it are looked up by the rest
     std::unordered_map<std::string, Entry> entries;
 };
 
-Index& index() {
-    static Index i;
+Index& marginsIndex() {
+    static Index i{kMarginsIndex, "pictures are drawn whole"};
+    return i;
+}
+
+Index& opaqueIndex() {
+    static Index i{kOpaqueIndex, "backgrounds are drawn whole under opaque art"};
     return i;
 }
 
@@ -47,12 +58,12 @@ bool parseLine(const std::string& line, std::string& name, Entry& e) {
 
 void load(Index& i) {
     auto& files = FileUtils::getInstance();
-    i = Index{};
+    i = Index{i.name, i.without};
     i.loaded = true;
     i.root = files.getContentRoot();
-    const std::string path = files.fullPathForFilename(kIndexName);
+    const std::string path = files.fullPathForFilename(i.name);
     if (!files.isFileExist(path)) {
-        logWarn("picture margins: no \"%s\" in the content; pictures are drawn whole", kIndexName);
+        logWarn("picture margins: no \"%s\" in the content; %s", i.name, i.without);
         return;
     }
     i.folder = path.substr(0, path.find_last_of('/') + 1);
@@ -65,8 +76,8 @@ void load(Index& i) {
         Entry e;
         if (!parseLine(line, name, e)) {
             // A damaged index cannot be trusted anywhere: every picture is drawn whole.
-            logWarn("picture margins: line %d of \"%s\" is not readable; pictures are drawn whole",
-                    number, path.c_str());
+            logWarn("picture margins: line %d of \"%s\" is not readable; %s", number,
+                    path.c_str(), i.without);
             i.entries.clear();
             return;
         }
@@ -74,24 +85,22 @@ void load(Index& i) {
     }
 }
 
-}  // namespace
-
-std::optional<Rect> drawnBox(const Texture2D& texture) {
+// The box `i` lists for `texture`'s picture, in points of the texture.
+std::optional<Rect> boxOf(Index& i, const Texture2D& texture) {
     const std::string& path = texture.getPath();
     if (path.empty()) return std::nullopt;  // render targets and pictures made in the game
-    Index& i = index();
     if (!i.loaded || i.root != FileUtils::getInstance().getContentRoot()) load(i);
     if (i.entries.empty() || path.compare(0, i.folder.size(), i.folder) != 0) return std::nullopt;
     auto it = i.entries.find(path.substr(i.folder.size()));
     if (it == i.entries.end()) return std::nullopt;
     Entry& e = it->second;
     if (e.width != texture.getPixelsWide() || e.height != texture.getPixelsHigh()) {
-        // A picture rebuilt without its index, or its smaller set standing in: drawn whole.
+        // A picture rebuilt without its index, or its smaller set standing in: not listed.
         if (!e.warned)
-            logWarn(
-                "picture margins: \"%s\" is %dx%d, not the %dx%d its margins were measured on; "
-                "drawn whole",
-                path.c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), e.width, e.height);
+            logWarn("picture margins: \"%s\" is %dx%d, not the %dx%d \"%s\" was measured on; "
+                    "taken as not listed there",
+                    path.c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), e.width,
+                    e.height, i.name);
         e.warned = true;
         return std::nullopt;
     }
@@ -99,8 +108,56 @@ std::optional<Rect> drawnBox(const Texture2D& texture) {
     return Rect(e.left / d, e.top / d, e.boxWidth / d, e.boxHeight / d);
 }
 
+}  // namespace
+
+std::optional<Rect> drawnBox(const Texture2D& texture) {
+    const Rect& measured = texture.getMeasuredBox();
+    if (measured.size.width > 0) {
+        const float d = texture.getDensity();
+        return Rect(measured.origin.x / d, measured.origin.y / d, measured.size.width / d,
+                    measured.size.height / d);
+    }
+    return boxOf(marginsIndex(), texture);
+}
+
+Rect measureDrawnBox(const Image& image) {
+    const int w = image.getWidth(), h = image.getHeight();
+    const uint8_t* px = image.getData();
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = px + size_t(y) * size_t(w) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3] != 0) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    // All clear: drawn whole, as the index would. Drawn to an edge: whole too, since a quad
+    // cut short along opaque pixels could fill a pixel on that edge otherwise than before.
+    if (right < 0 || left == 0 || top == 0 || right == w - 1 || bottom == h - 1)
+        return Rect(0, 0, 0, 0);
+    left = std::max(0, left - 1);
+    top = std::max(0, top - 1);
+    right = std::min(w - 1, right + 1);
+    bottom = std::min(h - 1, bottom + 1);
+    const double box = double(right - left + 1) * double(bottom - top + 1);
+    if (box > 0.95 * double(w) * double(h)) return Rect(0, 0, 0, 0);
+    return Rect(float(left), float(top), float(right - left + 1), float(bottom - top + 1));
+}
+
+std::optional<Rect> opaqueBox(const Texture2D& texture) {
+    return boxOf(opaqueIndex(), texture);
+}
+
 void reset() {
-    index() = Index{};
+    marginsIndex().loaded = false;
+    opaqueIndex().loaded = false;
 }
 
 }  // namespace engine::picture_margins

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class Image;
 class Texture2D;
 
 namespace picture_margins {
@@ -23,7 +24,18 @@ namespace picture_margins {
 // picture's path (a recoloured copy) is taken to be clear where the picture is.
 std::optional<Rect> drawnBox(const Texture2D& texture);
 
-// Forgets the index read so far, so the next call reads it again (a rebuilt content folder).
+// The largest box of fully opaque pixels of `texture`'s picture, one pixel inside, from the
+// index "picture_opaque.txt" (written for the art marked as drawn opaque over a background:
+// counters, tables, fridges); none for pictures it does not list. Same points and rules.
+std::optional<Rect> opaqueBox(const Texture2D& texture);
+
+// The drawn box of a picture the content does not list (premultiplied RGBA, any channel
+// order): its pixels that are not fully clear, with one clear pixel around them, in pixels
+// (top-left origin); {0, 0, 0, 0} when that would leave out less than a twentieth of it, or
+// when they reach an edge of the picture.
+Rect measureDrawnBox(const Image& image);
+
+// Forgets the indexes read so far, so the next call reads it again (a rebuilt content folder).
 void reset();
 
 }  // namespace picture_margins

@@ -1,5 +1,6 @@
 #include "engine/render/quad_area.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +51,28 @@ double visibleArea(const Quad& q, const Rect& clip) {
         twice += double(a.x) * b.y - double(b.x) * a.y;
     }
     return std::abs(twice) * 0.5;
+}
+
+std::vector<Rect> rectMinus(const Rect& rect, const std::vector<Rect>& cuts) {
+    std::vector<Rect> parts{rect}, next;
+    for (const Rect& c : cuts) {
+        next.clear();
+        for (const Rect& p : parts) {
+            const float l = std::max(p.getMinX(), c.getMinX()), r = std::min(p.getMaxX(), c.getMaxX());
+            const float b = std::max(p.getMinY(), c.getMinY()), t = std::min(p.getMaxY(), c.getMaxY());
+            if (l >= r || b >= t) {
+                next.push_back(p);
+                continue;
+            }
+            // Full-width strips below and above the cut, then what is left beside it.
+            if (p.getMinY() < b) next.push_back(Rect(p.getMinX(), p.getMinY(), p.size.width, b - p.getMinY()));
+            if (t < p.getMaxY()) next.push_back(Rect(p.getMinX(), t, p.size.width, p.getMaxY() - t));
+            if (p.getMinX() < l) next.push_back(Rect(p.getMinX(), b, l - p.getMinX(), t - b));
+            if (r < p.getMaxX()) next.push_back(Rect(r, b, p.getMaxX() - r, t - b));
+        }
+        parts.swap(next);
+    }
+    return parts;
 }
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/render/sprite.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/base/log.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/picture_margins.h"
+#include "engine/render/quad_area.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/occlusion.h"
@@ -98,6 +100,7 @@ void Sprite::takeTexture(Texture2D* texture) {
     if (texture == texture_.get()) return;
     texture_ = RefPtr<Texture2D>(texture);
     drawnBox_ = texture ? picture_margins::drawnBox(*texture) : std::nullopt;
+    opaqueBox_ = texture ? picture_margins::opaqueBox(*texture) : std::nullopt;
 }
 
 bool Sprite::marginsMayBeSkipped() const {
@@ -232,13 +235,86 @@ bool Sprite::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view
     return coversView(nodeToWorld, drawRect_, view);
 }
 
+bool Sprite::opaqueInside(const AffineTransform& m, Rect& world) const {
+    if (!opaqueBox_ || !texture_ || rotated_ || programState_ || getDisplayedOpacity() != 255)
+        return false;
+    if (blend_ != BlendFunc::ALPHA_PREMULTIPLIED && blend_ != BlendFunc::DISABLE) return false;
+    if (m.b != 0 || m.c != 0) return false;
+    // Only the whole picture: a part of it (a sheet frame, a cropped rect) may miss the box.
+    const Size& whole = texture_->getContentSize();
+    auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    if (!same(rect_.origin.x, 0) || !same(rect_.origin.y, 0) || !same(rect_.size.width, whole.width) ||
+        !same(rect_.size.height, whole.height) || whole.width <= 0 || whole.height <= 0)
+        return false;
+    // The box as fractions of the picture (y down), then in node space as trimToDrawnBox does.
+    const Rect& box = *opaqueBox_;
+    const float fl = box.getMinX() / whole.width, fr = box.getMaxX() / whole.width;
+    const float ft = box.getMinY() / whole.height, fb = box.getMaxY() / whole.height;
+    const float x0 = flippedX_ ? 1 - fr : fl, x1 = flippedX_ ? 1 - fl : fr;
+    const float y0 = flippedY_ ? ft : 1 - fb, y1 = flippedY_ ? fb : 1 - ft;
+    const Rect& d = drawRect_;
+    world = m.apply(Rect(d.origin.x + x0 * d.size.width, d.origin.y + y0 * d.size.height,
+                         (x1 - x0) * d.size.width, (y1 - y0) * d.size.height));
+    return true;
+}
+
+namespace {
+
+// Draws the parts of `rect` (node space) outside `hidden` (world rectangles), each with the
+// texture coordinates the whole quad gives it there. The cuts shrink to whole pixels of the
+// frame, so a pixel's centre lies either in a part, drawn as the whole quad draws it, or in
+// a cut, where the opaque art above paints it anyway.
+void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& rect,
+                const TexCoords& uv, Color4B colour, const DrawState& state,
+                const std::vector<Rect>& hidden) {
+    const Rect& vp = renderer.getViewport();
+    const Size& world = renderer.getWorldSize();  // none set: one point is one pixel
+    const float sx = world.width > 0 ? vp.size.width / world.width : 1,
+                sy = world.height > 0 ? vp.size.height / world.height : 1;
+    const AffineTransform toNode = nodeToWorld.inverted();
+    constexpr float e = 1e-3f;
+    std::vector<Rect> cuts;
+    for (const Rect& w : hidden) {
+        const float l = std::ceil(vp.origin.x + w.getMinX() * sx - e),
+                    r = std::floor(vp.origin.x + w.getMaxX() * sx + e);
+        const float b = std::ceil(vp.origin.y + w.getMinY() * sy - e),
+                    t = std::floor(vp.origin.y + w.getMaxY() * sy + e);
+        if (l >= r || b >= t) continue;
+        cuts.push_back(toNode.apply(Rect((l - vp.origin.x) / sx, (b - vp.origin.y) / sy,
+                                         (r - l) / sx, (t - b) / sy)));
+    }
+    auto at = [&](float fx, float fy) {
+        const Vec2 bottom = uv.bl + (uv.br - uv.bl) * fx, top = uv.tl + (uv.tr - uv.tl) * fx;
+        return bottom + (top - bottom) * fy;
+    };
+    std::vector<Quad> quads;
+    for (const Rect& p : rectMinus(rect, cuts)) {
+        const float fx0 = (p.getMinX() - rect.getMinX()) / rect.size.width,
+                    fx1 = (p.getMaxX() - rect.getMinX()) / rect.size.width;
+        const float fy0 = (p.getMinY() - rect.getMinY()) / rect.size.height,
+                    fy1 = (p.getMaxY() - rect.getMinY()) / rect.size.height;
+        const TexCoords part{at(fx0, fy0), at(fx1, fy0), at(fx0, fy1), at(fx1, fy1)};
+        quads.push_back(makeQuad(nodeToWorld, p, part, colour));
+    }
+    renderer.drawQuads(quads.data(), quads.size(), state);
+}
+
+}  // namespace
+
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const bool trimmed = drawnBox_ && marginsMayBeSkipped();
     const Rect& rect = trimmed ? trimmedRect_ : drawRect_;
     if (!texture_ || rect.size.width <= 0 || rect.size.height <= 0) return;
-    Quad q = makeQuad(nodeToWorld, rect, trimmed ? trimmedUv_ : uv_,
-                      premultiplied(getDisplayedColor(), getDisplayedOpacity()));
-    renderer.drawQuad(q, {texture_.get(), blend_, programState_.get()});
+    const TexCoords& uv = trimmed ? trimmedUv_ : uv_;
+    const Color4B colour = premultiplied(getDisplayedColor(), getDisplayedOpacity());
+    const DrawState state{texture_.get(), blend_, programState_.get()};
+    // The background under opaque art drawn later leaves that part out.
+    const std::vector<Rect>& hidden = OcclusionPass::hiddenPartsOf(this);
+    if (!hidden.empty()) {
+        drawAround(renderer, nodeToWorld, rect, uv, colour, state, hidden);
+        return;
+    }
+    renderer.drawQuad(makeQuad(nodeToWorld, rect, uv, colour), state);
 }
 
 }  // namespace engine

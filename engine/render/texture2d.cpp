@@ -12,6 +12,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/image.h"
 #include "engine/render/picture_decoder.h"
+#include "engine/render/picture_margins.h"
 #include "engine/render/picture_saver.h"
 
 namespace engine {
@@ -36,6 +37,10 @@ Texture2D* Texture2D::createWithImage(Image image, const std::string& path, floa
     t->path_ = path;
     t->density_ = densityOrDefault(density);
     t->opaque_ = opaque;
+    // The content's pictures have their drawn boxes in its index; a saved one is measured.
+    const std::string& root = FileUtils::getInstance().getContentRoot();
+    if (!opaque && !path.empty() && (root.empty() || path.compare(0, root.size(), root) != 0))
+        t->measuredBox_ = picture_margins::measureDrawnBox(image);
     if (!t->upload(image.getWidth(), image.getHeight(), image.getData())) {
         delete t;
         return nullptr;

@@ -48,6 +48,10 @@ public:
     bool hasPremultipliedAlpha() const { return true; }
     // True when every pixel of the picture is fully opaque (never for render targets).
     bool isOpaque() const { return opaque_; }
+    // Of a picture from outside the content (one the game saved): the pixels (left, top,
+    // width, height; top-left origin) that are not fully clear, with one clear pixel around
+    // them, when that leaves out a worthwhile share; {0, 0, 0, 0} otherwise.
+    const Rect& getMeasuredBox() const { return measuredBox_; }
 
     void setAntiAliasTexParameters();  // smoothed (linear) sampling
     void setAliasTexParameters();      // non-smoothed (nearest) sampling
@@ -83,6 +87,7 @@ private:
     float density_ = 1;
     bool smoothed_ = true;
     bool opaque_ = false;
+    Rect measuredBox_;
     std::string path_;
 };
 

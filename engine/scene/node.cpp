@@ -18,6 +18,7 @@ namespace {
 // Order of arrival is global, so a child re-added or re-ordered goes after its equals.
 unsigned nextOrderOfArrival = 0;
 uint64_t treeRevision = 0;
+DrawProbe* drawProbe = nullptr;
 
 // Holds references to a node's children for a walk that may change the child list.
 class ChildSnapshot {
@@ -556,6 +557,10 @@ void Node::unscheduleAllCallbacks() {
 
 // --- drawing ---------------------------------------------------------------------------
 
+void Node::setDrawProbe(DrawProbe* probe) {
+    drawProbe = probe;
+}
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!visible_ || OcclusionPass::hides(this)) return;
     AffineTransform world = getNodeToParentTransform().concat(parentToWorld);
@@ -571,7 +576,11 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
         child->release();
     }
     OcclusionPass::reach(this);
-    if (!OcclusionPass::drawsHidden()) draw(renderer, world);
+    if (!OcclusionPass::drawsHidden()) {
+        if (drawProbe) drawProbe->beforeDraw(*this, renderer);
+        draw(renderer, world);
+        if (drawProbe) drawProbe->afterDraw(*this, renderer);
+    }
     for (; i < children_.size(); ++i) {
         Node* child = children_[i];
         if (OcclusionPass::hides(child)) continue;
@@ -592,6 +601,8 @@ bool Node::findCover(const AffineTransform& parentToWorld, const Rect& view,
     for (size_t i = children_.size(); !found && i > firstAbove; --i)
         found = children_[i - 1]->findCover(world, view, path);
     if (!found && coversOpaquely(world, view)) found = true;
+    Rect opaque;
+    if (!found && opaqueInside(world, opaque)) OcclusionPass::noteOpaque(opaque);
     for (size_t i = firstAbove; !found && i > 0; --i)
         found = children_[i - 1]->findCover(world, view, path);
     if (found) path.push_back(this);

@@ -26,8 +26,17 @@ class Action;
 class ActionManager;
 class Component;
 class EventDispatcher;
+class Node;
 class Renderer;
 class Scene;
+
+// A debug watcher told around every node's own draw (to list which nodes draw the most).
+class DrawProbe {
+public:
+    virtual ~DrawProbe() = default;
+    virtual void beforeDraw(const Node& node, Renderer& renderer) = 0;
+    virtual void afterDraw(const Node& node, Renderer& renderer) = 0;
+};
 
 class Node : public Ref {
 public:
@@ -184,9 +193,16 @@ public:
     // Visits this subtree in drawing order: negative z children, draw(), then the rest.
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld) {}
+    // Watches every node's draw from now on (null: none, the default; not owned; main thread).
+    static void setDrawProbe(DrawProbe* probe);
     // Whether draw() through `nodeToWorld` paints every point of `view` (world points) fully
     // opaque, so that a scene's draw may leave out all drawn before it (occlusion.h).
     virtual bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const {
+        return false;
+    }
+    // A world rectangle (through `nodeToWorld`) inside which draw() paints every pixel fully
+    // opaque, so the cover drawn under it may leave that part out; false when there is none.
+    virtual bool opaqueInside(const AffineTransform& nodeToWorld, Rect& world) const {
         return false;
     }
     // Searches this subtree backwards in drawing order for the last node that covers `view`

@@ -19,7 +19,13 @@ struct State {
     uint64_t revision = 0;
     Node* cover = nullptr;
     std::vector<const Node*> path;  // the cover and its ancestors up to the root
+    std::vector<Rect> hidden;       // parts of the cover opaque art drawn after it hides
+    bool searching = false;         // a cover search is collecting opaque art
+    Rect view;
 };
+
+// A cover cut into more pieces than this saves little more and costs quads.
+constexpr size_t kMostHiddenParts = 4;
 
 State& state() {
     static State s;
@@ -46,7 +52,19 @@ OcclusionPass::OcclusionPass(Node* root, const AffineTransform& parentToWorld, c
     State& s = state();
     restart(s);
     std::vector<Node*> path;
-    if (!root || !root->findCover(parentToWorld, view, path) || path.empty()) return;
+    s.searching = true;
+    s.view = view;
+    const bool found = root && root->findCover(parentToWorld, view, path) && !path.empty();
+    s.searching = false;
+    if (!found) {
+        s.hidden.clear();
+        return;
+    }
+    // The largest first: with only the few kept, they save the most.
+    std::sort(s.hidden.begin(), s.hidden.end(), [](const Rect& a, const Rect& b) {
+        return a.size.width * a.size.height > b.size.width * b.size.height;
+    });
+    if (s.hidden.size() > kMostHiddenParts) s.hidden.resize(kMostHiddenParts);
     s.active = true;
     s.revision = Node::getTreeRevision();
     s.cover = path.front();
@@ -70,6 +88,23 @@ bool OcclusionPass::hides(const Node* node) {
 
 bool OcclusionPass::drawsHidden() {
     return pending();
+}
+
+const std::vector<Rect>& OcclusionPass::hiddenPartsOf(const Node* node) {
+    static const std::vector<Rect> none;
+    const State& s = state();
+    const bool drawing = s.active && s.suspended == 0 && s.revision == Node::getTreeRevision();
+    return drawing && node == s.cover ? s.hidden : none;
+}
+
+void OcclusionPass::noteOpaque(const Rect& world) {
+    State& s = state();
+    if (!s.searching) return;
+    const float l = std::max(world.getMinX(), s.view.getMinX()),
+                r = std::min(world.getMaxX(), s.view.getMaxX()),
+                b = std::max(world.getMinY(), s.view.getMinY()),
+                t = std::min(world.getMaxY(), s.view.getMaxY());
+    if (l < r && b < t) s.hidden.push_back(Rect(l, b, r - l, t - b));
 }
 
 void OcclusionPass::reach(const Node* node) {

@@ -9,6 +9,10 @@
 // view. Nodes inside a clipping node never cover (their parent decides where they show).
 // Drawing into a render target inside a pass (RenderTexture::begin .. end) draws everything:
 // the target's view is not the screen's.
+//
+// The cover itself leaves out what opaque art drawn after it hides (a counter or a table over
+// the background): the rectangles of the nodes whose opaqueInside() gives one, found on the
+// way to the cover, so they are drawn later in the same tree.
 // Main thread only; passes do not nest.
 
 #include <cstdint>
@@ -36,6 +40,11 @@ public:
     static bool drawsHidden();
     // Told by a visit just before `node` draws itself.
     static void reach(const Node* node);
+    // Where opaque art drawn after the cover hides it (world rectangles inside the view);
+    // empty for any other node, and once the pass draws whole.
+    static const std::vector<Rect>& hiddenPartsOf(const Node* node);
+    // Told by a cover search of a node drawn opaque inside `world` (and after the cover).
+    static void noteOpaque(const Rect& world);
     // Drawing into a render target: nothing is left out until the matching resume().
     static void suspend();
     static void resume();

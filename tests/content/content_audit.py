@@ -25,6 +25,8 @@ What is checked:
     lines, checked against the built layout (nested layouts' nodes count, as they are in the
     tree the game searches).
   - the sources the content plan had to leave out (--plan-errors);
+  - the opaque art index: every box it gives is fully opaque in its picture, in every set
+    (the background under it is left undrawn);
   - pictures cut at their own edge: a PNG (or a frame of a sprite sheet) whose opaque pixels
     reach an edge of the picture looks cut off on screen. Pictures meant to run edge to edge
     (a table across the screen, a belt piece that joins the next one, a pipe that hangs from
@@ -482,6 +484,41 @@ def edge_problems(content, tables_dir, pngtopnm="pngtopnm"):
     return problems
 
 
+def opaque_problems(content, pngtopnm="pngtopnm"):
+    """The opaque art index: each line's picture exists at that size and is fully opaque in
+    the whole box, since the background under that box is left undrawn; and every set of a
+    listed picture has its line."""
+    index = "picture_opaque.txt"
+    if index not in content.files:
+        return []
+    problems, listed = [], set()
+    for number, line in enumerate(open(content.path(index), encoding="utf-8"), 1):
+        line = line.rstrip("\n")
+        if not line or line.startswith("#"):
+            continue
+        fields = line.split(" ", 6)
+        if len(fields) != 7 or not all(f.isdigit() for f in fields[:6]):
+            problems.append("%s:%d: not WIDTH HEIGHT LEFT TOP WIDTH HEIGHT NAME" % (index, number))
+            continue
+        w, h, left, top, bw, bh = (int(f) for f in fields[:6])
+        name = fields[6]
+        listed.add(name)
+        plane = alpha_plane(content.path(name), pngtopnm) if name in content.files else None
+        if plane is None or plane[:2] != (w, h):
+            problems.append("%s:%d: '%s' is no %dx%d picture of the content" % (index, number, name, w, h))
+            continue
+        a = plane[2]
+        clear = [(x, y) for y in range(top, top + bh) for x in range(left, left + bw) if a[y * w + x] != 255]
+        if clear:
+            problems.append("%s:%d: '%s' is not opaque in its box (first at %d, %d)" % ((index, number, name) + clear[0]))
+    for name in sorted(listed):
+        plain = re.sub(r"^\d+x/", "", name)
+        for built in [plain] + ["%dx/%s" % (d, plain) for d in (2, 3)]:
+            if built in content.files and built not in listed:
+                problems.append("%s: '%s' is listed, but not '%s'" % (index, plain, built))
+    return problems
+
+
 def main(argv):
     ap = argparse.ArgumentParser(description="content audit")
     ap.add_argument("--content", required=True)
@@ -495,6 +532,7 @@ def main(argv):
         return 1
     problems, checked, pending = audit(args.content, args.game, args.tables)
     problems += edge_problems(Content(args.content), args.tables, args.pngtopnm)
+    problems += opaque_problems(Content(args.content), args.pngtopnm)
     if args.plan_errors and os.path.isfile(args.plan_errors):
         problems += ["source left out of the build: " + line.strip()
                      for line in open(args.plan_errors, encoding="utf-8") if line.strip()]

@@ -122,13 +122,13 @@ class Pipeline:
 
     def jobs(self, every_density=False, with_index=False):
         """Built name -> job file; only the 1x set unless `every_density`, and without the
-        picture margins index (planned for every tree) unless `with_index`."""
+        picture indexes (planned for every tree) unless `with_index`."""
         d = os.path.join(self.plan_dir, "jobs")
         result = {}
         for f in os.listdir(d):
             with open(os.path.join(d, f), encoding="utf-8") as fh:
                 name = json.load(fh)["name"]
-            if name == "picture_margins.txt" and not with_index:
+            if name in ("picture_margins.txt", "picture_opaque.txt") and not with_index:
                 continue
             if every_density or not name.startswith(("2x/", "3x/")):
                 result[name] = os.path.join(d, f)
@@ -347,6 +347,35 @@ class DensityTest(ColourAssertions, unittest.TestCase):
             self.assertEqual(png_pixel(png, 8 * d, 4 * d)[3], 255)          # inside the box
             self.assertEqual(png_pixel(png, 8 * d - 1, 4 * d - 1)[3], 0)    # its clear border
 
+    def test_opaque_art_gets_its_largest_opaque_box_in_every_set(self):
+        # the 10x6 block at (8, 4) is the opaque part; the index holds it one pixel inside
+        write(os.path.join(self.p.src, "art", "ui", "dot.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20">'
+              '<rect x="8" y="4" width="10" height="6" fill="#ff0000"/>'
+              '<rect x="2" y="12" width="26" height="2" fill="#00ff00" fill-opacity="0.5"/></svg>')
+        write(os.path.join(self.p.src, "art", "opaque.json"), json.dumps({"pictures": ["ui/dot.png"]}))
+        self.assertEqual(self.p.plan().returncode, 0)
+        self.assertEqual(read(os.path.join(self.p.plan_dir, "errors.txt")), "")
+        for name in self.p.jobs(every_density=True):
+            r = self.p.build(name)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        r = self.p.build("picture_opaque.txt")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = [line for line in read(os.path.join(self.p.out, "picture_opaque.txt")).splitlines()
+                 if not line.startswith("#")]
+        self.assertEqual(sorted(lines), ["30 20 9 5 8 4 ui/dot.png",
+                                         "60 40 17 9 18 10 2x/ui/dot.png",
+                                         "90 60 25 13 28 16 3x/ui/dot.png"])
+
+    def test_opaque_art_that_is_no_picture_is_reported(self):
+        write(os.path.join(self.p.src, "art", "ui", "dot.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20"/>')
+        write(os.path.join(self.p.src, "art", "opaque.json"),
+              json.dumps({"pictures": ["ui/dot.png", "ui/gone.png"]}))
+        self.p.plan()
+        self.assertIn("'ui/gone.png' is no PNG picture of the art",
+                      read(os.path.join(self.p.plan_dir, "errors.txt")))
+
 
 def png_size(path):
     with open(path, "rb") as f:
@@ -544,6 +573,22 @@ class EdgeAuditTest(unittest.TestCase):
         # Listed with the edges it may reach, the table passes; a further edge still counts.
         self.assertEqual(len(self.problems("table.png bottom left right\njar.png top\n")), 0)
         self.assertEqual(len(self.problems("t*.png left right\njar.png\n")), 1)
+
+    def test_opaque_art_is_opaque_in_its_whole_box_in_every_set(self):
+        # a block opaque at x 5..34, y 10..19, its top row half clear; a 2x set of the same
+        self.picture("counter.png", '<rect x="5" y="10" width="30" height="10" fill="red"/>'
+                                    '<rect x="5" y="9" width="30" height="1" fill="red" opacity="0.5"/>')
+        self.picture("2x/counter.png", '<rect x="10" y="20" width="60" height="20" fill="red"/>', 80, 60)
+        content = lambda: content_audit.Content(self.content)
+        write(os.path.join(self.content, "picture_opaque.txt"),
+              "# opaque art\n40 30 5 10 30 10 counter.png\n80 60 10 20 60 20 2x/counter.png\n")
+        self.assertEqual(content_audit.opaque_problems(content()), [])
+        write(os.path.join(self.content, "picture_opaque.txt"),
+              "40 30 5 9 30 11 counter.png\n40 30 5 10 30 10 gone.png\n")
+        self.assertEqual(content_audit.opaque_problems(content()), [
+            "picture_opaque.txt:1: 'counter.png' is not opaque in its box (first at 5, 9)",
+            "picture_opaque.txt:2: 'gone.png' is no 40x30 picture of the content",
+            "picture_opaque.txt: 'counter.png' is listed, but not '2x/counter.png'"])
 
     def test_sheet_frames_are_looked_at_one_by_one(self):
         # Two frames side by side: the left one whole, the right one cut at its top; a third

@@ -3,6 +3,8 @@
 // background put on screen. Skipped where the machine has no EGL.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -15,9 +17,11 @@
 #include "engine/text/label.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_margins.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
+#include "engine/scene/occlusion.h"
 #include "layout_fixture.h"
 
 using namespace engine;
@@ -159,6 +163,46 @@ TEST_F(LayoutGLTest, PictureKeyframesSwapThePicture) {
     EXPECT_EQ(s->getContentSize(), Size(100, 100));
     t->gotoFrameAndPause(3);
     EXPECT_EQ(s->getContentSize(), Size(40, 20));
+}
+
+TEST_F(LayoutGLTest, APanelsOpaqueBackgroundPictureHidesTheBackgroundUnderIt) {
+    // The panel's picture is listed as opaque art: the screen's background leaves out what it
+    // hides, and the frame stays the same.
+    picture("wall.png", 220, 120, {10, 200, 90, 255});
+    const char* layout = R"({ "root": { "kind": "node", "children": [
+        { "kind": "sprite", "name": "bg", "picture": "pics/wall.png", "position": [100, 50] },
+        { "kind": "layer", "name": "panel", "bgPicture": "pics/red.png", "size": [100, 40],
+          "position": [20, 10] } ] } })";
+    Image frames[2];
+    double areas[2] = {};
+    for (int listed = 0; listed < 2; ++listed) {
+        std::filesystem::remove(dir_ / "picture_opaque.txt");
+        if (listed) {
+            FILE* f = std::fopen((dir_ / "picture_opaque.txt").c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs("40 20 1 1 38 18 pics/red.png\n", f);
+            std::fclose(f);
+        }
+        picture_margins::reset();
+        TextureCache::getInstance().removeAllTextures();
+        Node* root = LayoutLoader::createNodeFromText(layout, "panel.csb");
+        ASSERT_NE(root, nullptr);
+        renderer_->setWorldSize({float(kW), float(kH)});
+        renderer_->beginFrame();
+        {
+            OcclusionPass pass(root, AffineTransform::IDENTITY, Rect(0, 0, kW, kH));
+            root->visit(*renderer_, AffineTransform::IDENTITY);
+        }
+        renderer_->endFrame();
+        frames[listed] = renderer_->readPixels(0, 0, kW, kH);
+        areas[listed] = renderer_->getFrameStats().area;
+    }
+    picture_margins::reset();
+    EXPECT_EQ(frames[0].getDataLen(), frames[1].getDataLen());
+    EXPECT_TRUE(std::equal(frames[0].getData(), frames[0].getData() + frames[0].getDataLen(),
+                           frames[1].getData()));
+    // the box, 38 x 18 pixels drawn 2.5 x 2 from x 22.5: the whole pixels 23 to 117 of it
+    EXPECT_NEAR(areas[0] - areas[1], 94 * 36, 0.01);
 }
 
 }  // namespace

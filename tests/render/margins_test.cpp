@@ -126,6 +126,41 @@ TEST_F(MarginsTest, TheDrawnBoxAloneGivesTheSameFrame) {
     }
 }
 
+TEST_F(MarginsTest, APictureTheGameSavedIsMeasuredWhenLoaded) {
+    // Outside the content no index speaks for it: its own clear margins are measured. One
+    // drawn up to its edge is drawn whole (a shorter quad could fill an edge pixel otherwise).
+    index(nullptr);
+    Image edge(kPw, kPh);
+    for (int y = 0; y < kPh; ++y)
+        for (int x = 1; x < kPw / 2; ++x) edge.setPixel(x, y, {10, 20, 30, 255});
+    edge.setPixel(1, 1, {0, 0, 0, 0});  // not opaque, so it is measured
+    ASSERT_TRUE(picture().saveToFile(path("saved.png")));
+    ASSERT_TRUE(edge.saveToFile(path("edge.png")));
+    struct Case {
+        const char* file;
+        double area;
+    } cases[] = {{"saved.png", 90}, {"edge.png", kPw * kPh}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Image shots[2];
+        double areas[2] = {};
+        for (int whole = 0; whole < 2; ++whole) {
+            Sprite::WholePictures all(whole == 1);
+            Sprite* s = Sprite::create(path(c.file));
+            ASSERT_NE(s, nullptr);
+            s->setPosition({kW / 2.0f + 0.5f, kH / 2.0f});
+            s->setScale(1.4f);
+            renderer_->beginFrame({0.5f, 0.5f, 0.5f, 1});
+            s->visit(*renderer_, AffineTransform::IDENTITY);
+            renderer_->endFrame();
+            shots[whole] = frame();
+            areas[whole] = renderer_->getFrameStats().area;
+        }
+        EXPECT_LE(maxDifference(shots[0], shots[1]), 1);  // a smaller quad's interpolation
+        EXPECT_NEAR(areas[0], c.area * 1.4 * 1.4, 0.01);
+    }
+}
+
 TEST_F(MarginsTest, DrawsWholeWhenSkippingTheMarginsCouldShow) {
     // A blend that clears the destination under clear texels, and a custom program, see the
     // margins: those sprites draw the whole picture.
