@@ -8,7 +8,6 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl.h"
 #include "engine/render/picture_saver.h"
-#include "engine/render/picture_saver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"

@@ -140,7 +140,8 @@ bool BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::str
     // The new picture replaces the old one only once it is wholly written; a failed save
     // keeps the old picture (and its cached texture) and tells the player why. The pixels are
     // read back on the next frame and the file written in the background; the screens that
-    // show the picture next take a copy the GPU makes now, the very pixels the file will hold.
+    // show the picture next take a copy the GPU makes now, which shows what the file will (a
+    // premultiplied pixel comes back unchanged from the file's straight alpha).
     RefPtr<Texture2D> shown;
     if (target && renderer) shown = RefPtr<Texture2D>(target->newUprightTexture());
     const bool saved = shown && PictureSaver::getInstance().save(target.get(), fullPath);
