@@ -8,6 +8,8 @@
 #include "engine/director/scheduler.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_margins.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -94,8 +96,18 @@ Vec2 ParticleSystem::getParticlePositionInNode(size_t i) const {
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
-    texture_ = texture;
+    takeTexture(texture);
     textureLoaded_ = true;
+}
+
+void ParticleSystem::takeTexture(Texture2D* texture) {
+    texture_ = texture;
+    drawnUv_ = Rect(0, 0, 1, 1);
+    if (!texture) return;
+    const Size size = texture->getContentSize();
+    if (std::optional<Rect> box = picture_margins::drawnBox(*texture); box && size.width > 0 && size.height > 0)
+        drawnUv_ = Rect(box->origin.x / size.width, box->origin.y / size.height, box->size.width / size.width,
+                        box->size.height / size.height);
 }
 
 Texture2D* ParticleSystem::getTexture() {
@@ -112,12 +124,12 @@ void ParticleSystem::loadTexture() {
     if (!c.textureImageData.empty()) {
         const std::string key = c.sourcePath + "#" + c.textureFileName;
         if (Texture2D* t = cache.getTextureForKey(key)) {
-            texture_ = t;
+            takeTexture(t);
             return;
         }
         Image image;
         if (image.initWithImageData(c.textureImageData.data(), c.textureImageData.size())) {
-            texture_ = cache.addImage(image, key);
+            takeTexture(cache.addImage(image, key));
             return;
         }
     }
@@ -133,7 +145,7 @@ void ParticleSystem::loadTexture() {
         std::string beside = (std::filesystem::path(c.sourcePath).parent_path() / c.textureFileName).string();
         if (fu.isFileExist(beside)) name = beside;
     }
-    texture_ = cache.addImage(name);
+    takeTexture(cache.addImage(name));
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
@@ -148,6 +160,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     if (cfg().positionType == PositionType::FREE) toNode = getWorldToNodeTransform();
     else if (cfg().positionType == PositionType::RELATIVE) toNode = getParentToNodeTransform();
     const bool grouped = cfg().positionType == PositionType::GROUPED;
+    // Outside the drawn box a particle's square shows only clear texels, which add nothing
+    // under a blend that keeps the destination there; so only the box's part is drawn.
+    const bool trimmed = texture && !Sprite::drawsWholePictures() && picture_margins::blendKeepsClear(blend_);
+    const Rect uv = trimmed ? drawnUv_ : Rect(0, 0, 1, 1);
+    if (uv.size.width <= 0 || uv.size.height <= 0) return;   // a wholly clear picture
+    const float u0 = uv.getMinX(), u1 = uv.getMaxX(), v0 = uv.getMinY(), v1 = uv.getMaxY();
 
     quads_.clear();
     quads_.reserve(particles.size());
@@ -162,12 +180,12 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
             Color3B{toByte(p.color.r * tint.r / 255.0f), toByte(p.color.g * tint.g / 255.0f),
                     toByte(p.color.b * tint.b / 255.0f)},
             toByte(p.color.a * opacity));
-        auto vertex = [&](Vec2 local, float u, float v) {
-            Vec2 w = nodeToWorld.apply(local);
+        // The square's texture coordinate (u, v) lies at c + ax (2u - 1) + ay (1 - 2v).
+        auto vertex = [&](float u, float v) {
+            Vec2 w = nodeToWorld.apply(c + ax * (2 * u - 1) + ay * (1 - 2 * v));
             return Vertex{w.x, w.y, u, v, colour};
         };
-        quads_.push_back(Quad{vertex(c - ax - ay, 0, 1), vertex(c + ax - ay, 1, 1), vertex(c - ax + ay, 0, 0),
-                              vertex(c + ax + ay, 1, 0)});
+        quads_.push_back(Quad{vertex(u0, v1), vertex(u1, v1), vertex(u0, v0), vertex(u1, v0)});
     }
     renderer.drawQuads(quads_.data(), quads_.size(), DrawState{texture, blend_, nullptr});
 }

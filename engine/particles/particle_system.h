@@ -11,6 +11,10 @@
 // Textures: the plist's embedded picture or its texture file (looked for beside the plist
 // first) is loaded on first draw, so systems can be made and stepped without a GL context;
 // setTexture replaces it.
+// A content picture with clear margins (listed in "picture_margins.txt") is drawn only over
+// its drawn box: each particle's quad shrinks to the part of its square that shows the box,
+// with the same texture coordinates at every pixel, so the frame is the same with fewer
+// pixels shaded (unless the blend does not keep what is below a clear texel).
 
 #include <string>
 
@@ -127,10 +131,12 @@ private:
     const ParticleConfig& cfg() const { return emitter_.config(); }
     Vec2 birthOrigin() const;
     void loadTexture();
+    void takeTexture(Texture2D* texture);
 
     ParticleEmitter emitter_;
     RefPtr<Texture2D> texture_;
     bool textureLoaded_ = false;             // the plist's picture was tried (or one was set)
+    Rect drawnUv_{0, 0, 1, 1};              // the texture's drawn box, as texture coordinates
     BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;
     bool autoRemoveOnFinish_ = false;
     bool removed_ = false;

@@ -155,6 +155,13 @@ std::optional<Rect> opaqueBox(const Texture2D& texture) {
     return boxOf(opaqueIndex(), texture);
 }
 
+bool blendKeepsClear(const BlendFunc& blend) {
+    // The source adds nothing there whatever its factor; the destination's factor must be one
+    // at zero source colour and alpha.
+    return blend.dst == BlendFunc::ONE || blend.dst == BlendFunc::ONE_MINUS_SRC_ALPHA ||
+           blend.dst == BlendFunc::ONE_MINUS_SRC_COLOR;
+}
+
 void reset() {
     marginsIndex().loaded = false;
     opaqueIndex().loaded = false;

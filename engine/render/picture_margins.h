@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "engine/base/math_types.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -23,6 +24,10 @@ namespace picture_margins {
 // texture's). The index is read once per content root. A texture made in code under a
 // picture's path (a recoloured copy) is taken to be clear where the picture is.
 std::optional<Rect> drawnBox(const Texture2D& texture);
+
+// True when `blend` keeps the destination where the default program draws a clear texel
+// ((0, 0, 0, 0) premultiplied): there, leaving the margins undrawn cannot change a pixel.
+bool blendKeepsClear(const BlendFunc& blend);
 
 // The largest box of fully opaque pixels of `texture`'s picture, one pixel inside, from the
 // index "picture_opaque.txt" (written for the art marked as drawn opaque over a background:

@@ -104,12 +104,7 @@ void Sprite::takeTexture(Texture2D* texture) {
 }
 
 bool Sprite::marginsMayBeSkipped() const {
-    // A clear texel is (0, 0, 0, 0) premultiplied, so the default program adds nothing there
-    // and the destination is kept wherever its factor is one at zero source alpha.
-    const uint32_t dst = blend_.dst;
-    return wholePictures_ == 0 && !programState_ &&
-           (dst == BlendFunc::ONE || dst == BlendFunc::ONE_MINUS_SRC_ALPHA ||
-            dst == BlendFunc::ONE_MINUS_SRC_COLOR);
+    return wholePictures_ == 0 && !programState_ && picture_margins::blendKeepsClear(blend_);
 }
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {

@@ -79,6 +79,7 @@ public:
     private:
         int on_;
     };
+    static bool drawsWholePictures() { return wholePictures_ > 0; }  // one such is alive
 
     // The picture's rectangle in node space and its texture corners. draw() submits only the
     // part of it inside the picture's drawn box (its clear margins left out, the same pixels).
