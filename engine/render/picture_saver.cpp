@@ -11,6 +11,8 @@
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
+#include "engine/render/picture_margins.h"
+#include "engine/render/texture2d.h"
 
 namespace engine {
 
@@ -33,6 +35,8 @@ size_t largestFile(int width, int height, bool rgbOnly) {
 
 struct PictureSaver::Job {
     RefPtr<RenderTexture> unread;  // main thread: the picture not yet read back
+    RefPtr<Texture2D> shownAs;     // main thread: gets `box` when the job ends
+    Rect box;                      // the picture's drawn box, measured with the encoding
     Image image;
     bool rgbOnly = false;
     bool jpeg = false;
@@ -81,7 +85,8 @@ bool PictureSaver::save(Image image, const std::string& path, bool rgbOnly) {
     return start(std::move(job), path, bytes);
 }
 
-bool PictureSaver::save(RenderTexture* target, const std::string& path, bool rgbOnly) {
+bool PictureSaver::save(RenderTexture* target, const std::string& path, bool rgbOnly,
+                        Texture2D* shownAs) {
     bool png = false;
     if (!knownKind(path, png)) return false;
     if (!target || target->getPixelsWide() <= 0 || target->getPixelsHigh() <= 0) {
@@ -92,6 +97,7 @@ bool PictureSaver::save(RenderTexture* target, const std::string& path, bool rgb
     job->rgbOnly = rgbOnly;
     job->jpeg = !png;
     job->unread = RefPtr<RenderTexture>(target);
+    job->shownAs = RefPtr<Texture2D>(shownAs);
     return start(std::move(job), path,
                  largestFile(target->getPixelsWide(), target->getPixelsHigh(), rgbOnly || !png));
 }
@@ -121,6 +127,7 @@ void PictureSaver::readBack(Job& job) {
 }
 
 void PictureSaver::write(Job& job) {
+    if (job.shownAs) job.box = picture_margins::measureDrawnBox(job.image);
     std::vector<uint8_t> bytes = job.jpeg ? job.image.encodeJPEG() : job.image.encodePNG(job.rgbOnly);
     job.image = Image();
     if (bytes.empty()) {
@@ -179,6 +186,8 @@ void PictureSaver::end(const std::shared_ptr<Job>& ending) {
     if (it == pending_.end()) return;  // ended already
     pending_.erase(it);
     FileUtils::getInstance().endPendingWrite(job->file.path);
+    if (job->shownAs) job->shownAs->setMeasuredBox(job->box);
+    job->shownAs.reset();  // released here, on the main thread, never on the worker
     if (job->error == -1)
         logWarn("image: cannot encode \"%s\"; the previous picture stays", job->file.path.c_str());
     else if (job->error != 0)

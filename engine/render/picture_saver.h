@@ -20,6 +20,8 @@
 
 namespace engine {
 
+class Texture2D;
+
 class PictureSaver {
 public:
     static PictureSaver& getInstance();
@@ -32,8 +34,10 @@ public:
     // room or takes no file (FileUtils::lastWriteError says why); the old file then stays.
     bool save(Image image, const std::string& path, bool rgbOnly = false);
     // The same for the picture of `target`, read back on a later frame, when the GPU has drawn
-    // it (nothing may draw into `target` after this call).
-    bool save(RenderTexture* target, const std::string& path, bool rgbOnly = false);
+    // it (nothing may draw into `target` after this call). `shownAs`, a texture showing the
+    // same picture, gets its drawn box once the pixels are back.
+    bool save(RenderTexture* target, const std::string& path, bool rgbOnly = false,
+              Texture2D* shownAs = nullptr);
     // Main thread, once a frame: reads back one render target saved before this frame, ends
     // the writes the worker has finished; a write that failed after all (the disk went away)
     // leaves the old file and one log line.

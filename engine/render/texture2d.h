@@ -52,6 +52,9 @@ public:
     // width, height; top-left origin) that are not fully clear, with one clear pixel around
     // them, when that leaves out a worthwhile share; {0, 0, 0, 0} otherwise.
     const Rect& getMeasuredBox() const { return measuredBox_; }
+    // For a saved picture shown before its pixels came back: sprites made from then on skip
+    // its margins.
+    void setMeasuredBox(const Rect& box) { measuredBox_ = box; }
 
     void setAntiAliasTexParameters();  // smoothed (linear) sampling
     void setAliasTexParameters();      // non-smoothed (nearest) sampling

@@ -144,7 +144,8 @@ bool BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::str
     // premultiplied pixel comes back unchanged from the file's straight alpha).
     RefPtr<Texture2D> shown;
     if (target && renderer) shown = RefPtr<Texture2D>(target->newUprightTexture());
-    const bool saved = shown && PictureSaver::getInstance().save(target.get(), fullPath);
+    const bool saved =
+        shown && PictureSaver::getInstance().save(target.get(), fullPath, false, shown.get());
     if (!saved) {
         logWarn("decoration: \"%s\" not saved; the previous picture stays", name.c_str());
         showSaveProblem(files.lastWriteError());

@@ -79,6 +79,29 @@ TEST_F(PictureSaverTest, TheFileAndTheUprightCopyHoldWhatASaveAtOnceWrote) {
               std::vector<uint8_t>(b.getData(), b.getData() + b.getDataLen()));
 }
 
+// A picture with clear margins: the copy shown at once learns its drawn box when the pixels
+// are back, the same box a load of the file measures.
+TEST_F(PictureSaverTest, TheShownCopyGetsTheFilesDrawnBoxLater) {
+    Image dot(10, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) dot.setPixel(x, y, {200, 40, 90, 255});
+    RefPtr<Texture2D> texture(Texture2D::createWithImage(dot, "", 1));
+    RefPtr<Sprite> sprite(Sprite::createWithTexture(texture.get()));
+    sprite->setPosition(12, 30);
+    RefPtr<RenderTexture> target(RenderTexture::create(40, 40, 1));
+    target->renderNode(sprite.get());
+    RefPtr<Texture2D> upright(target->newUprightTexture());
+    ASSERT_TRUE(upright);
+    ASSERT_TRUE(PictureSaver::getInstance().save(target.get(), path("dot.png"), false, upright.get()));
+    EXPECT_EQ(upright->getMeasuredBox().size.width, 0);
+    PictureSaver::getInstance().pump();
+    PictureSaver::getInstance().finishAll();
+    Texture2D* fromFile = TextureCache::getInstance().addImage(path("dot.png"));
+    ASSERT_NE(fromFile, nullptr);
+    EXPECT_GT(fromFile->getMeasuredBox().size.width, 0);
+    EXPECT_EQ(upright->getMeasuredBox(), fromFile->getMeasuredBox());
+}
+
 // Reading, removing or saving again while the worker has not written the file yet.
 TEST_F(PictureSaverTest, UntilWrittenTheFileActsAsSaved) {
     FileUtils& files = FileUtils::getInstance();
