@@ -20,6 +20,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/image.h"
 #include "engine/render/layer_color.h"
+#include "engine/render/picture_saver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -97,6 +98,7 @@ Host::~Host() {
     director->setDrawHook(nullptr);
     director->setSceneChangedHook(nullptr);
     director->setFrameWorkHook(nullptr);
+    PictureSaver::getInstance().finishAll();  // the saved pictures are on disk when the game ends
     director->setRenderer(nullptr);
     director->purge();
     AudioEngine::end();
@@ -123,7 +125,10 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
     });
     // Pictures loaded in the background go up in slices: a frame spends at most about this
     // long on them.
-    director->setFrameWorkHook([] { TextureCache::getInstance().pump(4.0); });
+    director->setFrameWorkHook([] {
+        TextureCache::getInstance().pump(4.0);
+        PictureSaver::getInstance().pump();
+    });
     if (!options.dataDir.empty()) {
         files.setWritablePath(options.dataDir);
         UserDefault::getInstance().reload();  // the settings of this data directory

@@ -15,6 +15,7 @@
 #include "engine/host/screen_name.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/picture_saver.h"
 #include "engine/platform/outbound.h"
 #include "engine/scene/scene.h"
 
@@ -298,6 +299,8 @@ std::string ScriptRunner::step(const ScriptCommand& c) {
             break;
         }
         case ScriptOp::ExpectFile: {
+            // Pictures are written in the background; the script looks once they are down.
+            PictureSaver::getInstance().finishAll();
             std::string path = FileUtils::getInstance().getWritablePath() + c.rest;
             if (!std::filesystem::is_regular_file(path))
                 return "no file " + quoted(c.rest) + " in the writable directory";

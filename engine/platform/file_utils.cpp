@@ -172,7 +172,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    return !name.empty() && isFile(fullPathForFilename(name));
+    if (name.empty()) return false;
+    const std::string path = fullPathForFilename(name);
+    return pending_.count(path) > 0 || isFile(path);
 }
 
 bool FileUtils::isDirectoryExist(const std::string& path) const {
@@ -181,6 +183,7 @@ bool FileUtils::isDirectoryExist(const std::string& path) const {
 
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
+    finishPendingWrite(path);
     std::vector<uint8_t> data;
     if (source_ && !path.empty() && !isAbsolutePath(path)) {
         auto packaged = source_->read(path);
@@ -240,6 +243,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const {
     if (path.empty()) return false;
+    finishPendingWrite(path);  // the later write wins, as it would have without the worker
     std::string dir = parentDir(path);
     // The temp file lives beside the target so the rename stays on one file system.
     std::string tmpl = path + ".tmp.XXXXXX";
@@ -298,7 +302,86 @@ void FileUtils::setWritablePath(const std::string& dir) {
 }
 
 bool FileUtils::removeFile(const std::string& path) const {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
+    if (path.empty()) return false;
+    finishPendingWrite(path);  // else the write would bring the removed picture back
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool FileUtils::reserveFile(const std::string& path, size_t bytes, ReservedFile& file) const {
+    abandonFile(file);
+    if (path.empty()) return false;
+    finishPendingWrite(path);
+    std::string tmpl = path + ".tmp.XXXXXX";
+    std::vector<char> tmp(tmpl.begin(), tmpl.end());
+    tmp.push_back('\0');
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        lastWriteError_ = errno;
+        logError("FileUtils: cannot create a temp file for \"%s\": %s", path.c_str(),
+                 std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    // Blocks set aside now cannot run out while the worker writes. A file system that cannot
+    // set space aside still gets the write; a full disk then fails it later, with a log line.
+    if (bytes > 0 && ::fallocate(fd, 0, 0, off_t(bytes)) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+        lastWriteError_ = errno;
+        logError("FileUtils: no room to write \"%s\": %s", path.c_str(), std::strerror(errno));
+        ::close(fd);
+        ::unlink(tmp.data());
+        return false;
+    }
+    file.path = path;
+    file.temp = tmp.data();
+    file.fd = fd;
+    lastWriteError_ = 0;
+    return true;
+}
+
+int FileUtils::commitFile(ReservedFile& file, const std::vector<uint8_t>& data) {
+    if (file.fd < 0) return EBADF;
+    errno = 0;
+    bool ok = writeAll(file.fd, data.data(), data.size()) &&
+              ::ftruncate(file.fd, off_t(data.size())) == 0 && ::fsync(file.fd) == 0;
+    int error = ok ? 0 : (errno ? errno : EIO);
+    if (::close(file.fd) != 0 && ok) error = errno ? errno : EIO;
+    file.fd = -1;
+    if (error == 0 && ::rename(file.temp.c_str(), file.path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(file.temp.c_str());
+        file.temp.clear();
+        return error;
+    }
+    file.temp.clear();
+    int dfd = ::open(parentDir(file.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return 0;
+}
+
+void FileUtils::abandonFile(ReservedFile& file) {
+    if (file.fd >= 0) ::close(file.fd);
+    if (!file.temp.empty()) ::unlink(file.temp.c_str());
+    file.fd = -1;
+    file.temp.clear();
+}
+
+void FileUtils::beginPendingWrite(const std::string& path, std::function<void()> finish) {
+    pending_[path] = std::move(finish);
+}
+
+void FileUtils::endPendingWrite(const std::string& path) {
+    pending_.erase(path);
+}
+
+void FileUtils::finishPendingWrite(const std::string& path) const {
+    auto it = pending_.find(path);
+    if (it == pending_.end()) return;
+    std::function<void()> finish = it->second;  // ending the write erases the entry
+    finish();
 }
 
 bool FileUtils::createDirectory(const std::string& path, unsigned mode) const {

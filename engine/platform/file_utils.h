@@ -2,11 +2,13 @@
 // File access for the engine and the game. Names are resolved against an ordered list of
 // search paths; a name that no search path holds is tried as given (absolute or relative).
 // The writable directory is where the game stores settings and its own pictures.
-// All calls run on the main thread.
+// All calls run on the main thread (commitFile and abandonFile on any).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -68,6 +70,23 @@ public:
     // Removes the temp files that writes killed half-way left in `dir` (not its subfolders).
     void removeLeftoverTempFiles(const std::string& dir) const;
 
+    // A file written in the background (a picture the game saves, encoded on a worker).
+    // reserveFile, on the main thread, makes the temp file beside `path` and sets `bytes` of
+    // disk aside, so a full or read-only disk is known at once: false, logged, lastWriteError
+    // says why, `path` keeps its old contents. commitFile runs on any thread and touches no
+    // other state: writes `data`, syncs, renames the temp file over `path`; 0 or the errno.
+    struct ReservedFile {
+        std::string path, temp;
+        int fd = -1;
+    };
+    bool reserveFile(const std::string& path, size_t bytes, ReservedFile& file) const;
+    static int commitFile(ReservedFile& file, const std::vector<uint8_t>& data);
+    static void abandonFile(ReservedFile& file);  // closes and removes the temp file
+    // Until endPendingWrite(path), `path` counts as an existing file, and reading, removing or
+    // rewriting it through FileUtils first runs `finish` (which must end the write).
+    void beginPendingWrite(const std::string& path, std::function<void()> finish);
+    void endPendingWrite(const std::string& path);
+
     // Writable directory, always ending in "/". Created when set, if missing.
     std::string getWritablePath() const { return writablePath_; }
     void setWritablePath(const std::string& dir);
@@ -90,6 +109,9 @@ private:
     std::string writablePath_;
     std::shared_ptr<const ContentSource> source_;
     mutable int lastWriteError_ = 0;
+    // Runs the pending write of `path`, if any, so the disk holds what the game last saved.
+    void finishPendingWrite(const std::string& path) const;
+    std::unordered_map<std::string, std::function<void()>> pending_;
 };
 
 }  // namespace engine

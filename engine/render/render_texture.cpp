@@ -7,6 +7,7 @@
 #include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/gl.h"
+#include "engine/render/picture_saver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -119,6 +120,22 @@ Image RenderTexture::newImage() const {
     return image;
 }
 
+Texture2D* RenderTexture::newUprightTexture() const {
+    Renderer* r = Renderer::current();
+    Texture2D* source = getTexture();
+    if (!r || !fbo_ || !source) return nullptr;
+    const Size points = source->getContentSize();
+    RefPtr<RenderTexture> copy(
+        create(int(std::lround(points.width)), int(std::lround(points.height)), density_));
+    if (!copy || copy->width_ != width_ || copy->height_ != height_) return nullptr;
+    // Drawn unflipped, GL's bottom-up rows land top row first. Texel onto pixel (sampled at
+    // its centre), onto clear with premultiplied blending: every pixel is copied exactly.
+    RefPtr<Sprite> whole(Sprite::createWithTexture(source));
+    whole->setPosition(points.width / 2, points.height / 2);
+    copy->renderNode(whole.get());
+    return copy->getTexture();
+}
+
 bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) const {
     auto& fu = FileUtils::getInstance();
     std::string path = fu.isAbsolutePath(fileName) ? fileName : fu.getWritablePath() + fileName;
@@ -127,7 +144,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) const {
         logWarn("render texture: nothing to save to \"%s\"", path.c_str());
         return false;
     }
-    return image.saveToFile(path, !isRGBA);
+    return PictureSaver::getInstance().save(std::move(image), path, !isRGBA);
 }
 
 void RenderTexture::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {

@@ -36,8 +36,12 @@ public:
 
     // The pixels (getPixelsWide x getPixelsHigh), first row = top of the picture, straight alpha.
     Image newImage() const;
+    // A copy of the picture, made on the GPU, that stands the right way up like a picture
+    // loaded from a file (same pixels, density and sampling); null without a renderer.
+    Texture2D* newUprightTexture() const;
     // Saves under the writable directory (an absolute name as given): PNG or JPEG by the
-    // name's extension; RGBA false drops the alpha. False, with a log line, on failure.
+    // name's extension; RGBA false drops the alpha. False, with a log line, on failure. The
+    // file is encoded and written in the background (PictureSaver).
     bool saveToFile(const std::string& fileName, bool isRGBA = true) const;
 
     Sprite* getSprite() const { return sprite_.get(); }

@@ -13,6 +13,7 @@
 #include "engine/render/image.h"
 #include "engine/render/picture_decoder.h"
 #include "engine/render/picture_margins.h"
+#include "engine/render/picture_saver.h"
 
 namespace engine {
 
@@ -222,6 +223,10 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
     return t;
 }
 
+void TextureCache::addTexture(Texture2D* texture, const std::string& key) {
+    if (texture) textures_[key] = RefPtr<Texture2D>(texture);
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     auto it = textures_.find(key);
     if (it == textures_.end()) it = textures_.find(keyFor(key));
@@ -257,6 +262,7 @@ size_t TextureCache::getMemoryBytes() const {
 
 void TextureCache::removeAllTextures() {
     stopLoading();
+    PictureSaver::getInstance().finishAll();  // what is saved is read back while the GL lasts
     textures_.clear();
 }
 

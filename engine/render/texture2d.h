@@ -52,6 +52,9 @@ public:
     // width, height; top-left origin) that are not fully clear, with one clear pixel around
     // them, when that leaves out a worthwhile share; {0, 0, 0, 0} otherwise.
     const Rect& getMeasuredBox() const { return measuredBox_; }
+    // For a saved picture shown before its pixels came back: sprites made from then on skip
+    // its margins.
+    void setMeasuredBox(const Rect& box) { measuredBox_ = box; }
 
     void setAntiAliasTexParameters();  // smoothed (linear) sampling
     void setAliasTexParameters();      // non-smoothed (nearest) sampling
@@ -115,11 +118,12 @@ public:
     void stopLoading();
     // Adds (or replaces) a texture made from `image` under `key`.
     Texture2D* addImage(const Image& image, const std::string& key);
+    void addTexture(Texture2D* texture, const std::string& key);  // adds or replaces; null: nothing
     Texture2D* getTextureForKey(const std::string& key) const;  // key or a name resolving to it
     void removeTextureForKey(const std::string& key);
     void removeTexture(Texture2D* texture);
     void removeUnusedTextures();  // drops textures nobody but the cache holds
-    void removeAllTextures();  // stopLoading() too: the GL context is about to go
+    void removeAllTextures();  // stopLoading() and every save finished: the GL context is about to go
     size_t getTextureCount() const { return textures_.size(); }
     size_t getMemoryBytes() const;  // of the cached textures
 

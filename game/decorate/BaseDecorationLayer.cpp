@@ -8,6 +8,7 @@
 #include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/picture_saver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
@@ -137,18 +138,19 @@ bool BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::str
     node->setPosition(position);
     node->setAnchorPoint(anchor);
     // The new picture replaces the old one only once it is wholly written; a failed save
-    // keeps the old picture (and its cached texture) and tells the player why.
-    bool saved = false;
-    if (target && renderer) {
-        saved = target->saveToFile(name, true);
-        renderer->flush();
-    }
+    // keeps the old picture (and its cached texture) and tells the player why. The pixels are
+    // read back on the next frame and the file written in the background; the screens that
+    // show the picture next take a copy the GPU makes now, which shows what the file will (a
+    // premultiplied pixel comes back unchanged from the file's straight alpha).
+    RefPtr<Texture2D> shown;
+    if (target && renderer) shown = RefPtr<Texture2D>(target->newUprightTexture());
+    const bool saved =
+        shown && PictureSaver::getInstance().save(target.get(), fullPath, false, shown.get());
     if (!saved) {
         logWarn("decoration: \"%s\" not saved; the previous picture stays", name.c_str());
         showSaveProblem(files.lastWriteError());
         return false;
     }
-    // A later load of this path must read the new picture, not the cached one.
-    TextureCache::getInstance().removeTextureForKey(fullPath);
+    TextureCache::getInstance().addTexture(shown.get(), fullPath);
     return true;
 }

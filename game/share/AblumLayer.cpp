@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "engine/action/actions.h"
 #include "engine/base/log.h"
@@ -82,8 +83,8 @@ void AblumLayer::onEnterTransitionDidFinish() {
 
 void AblumLayer::setRender(RenderTexture* rt) {
     picture_ = Image();
+    unread_ = RefPtr<RenderTexture>(rt);
     if (!rt) return;
-    picture_ = rt->newImage();
     Node* area = studioLayer ? studioLayer->getNodeByName("contanier") : nullptr;
     Sprite* shown = rt->getSprite() ? Sprite::createWithSpriteFrame(rt->getSprite()->getSpriteFrame())
                                     : nullptr;
@@ -95,6 +96,11 @@ void AblumLayer::setRender(RenderTexture* rt) {
     if (s.width > 0 && s.height > 0) shown->setScale(std::max(a.width / s.width, a.height / s.height));
     shown->setPosition(a.width / 2, a.height / 2);
     area->addChild(shown);
+}
+
+const Image& AblumLayer::getPicture() const {
+    if (unread_) picture_ = std::exchange(unread_, {})->newImage();
+    return picture_;
 }
 
 void AblumLayer::touchEnd(Widget* widget) {
@@ -162,7 +168,7 @@ void AblumLayer::saveImage() {
     // The dialog names the real cause: no picture, no album access, or the write itself.
     const char* problem = nullptr;
     std::string writeProblem;
-    if (picture_.empty()) {
+    if (getPicture().empty()) {
         engine::logWarn("album: no picture to save");
         problem = kNothingToSave;
     } else if (root.empty()) {
@@ -199,7 +205,7 @@ void AblumLayer::showResult(const std::string& message) {
 void AblumLayer::shareImage() {
     if (sharePath_.empty()) {
         std::string root = storageRoot();
-        if (root.empty() || picture_.empty()) {
+        if (root.empty() || getPicture().empty()) {
             engine::logWarn("album: nothing to share (no storage root or no picture)");
             return;
         }

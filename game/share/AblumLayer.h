@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ref_ptr.h"
 #include "engine/render/image.h"
 #include "game/framework/BaseStepLayer.h"
 
@@ -37,7 +38,9 @@ public:
     void saveImage();
     void shareImage();
 
-    const engine::Image& getPicture() const { return picture_; }
+    // The picture's pixels, read back from its render target when first asked for (saving,
+    // sharing), so opening the pop-up spends no frame on the read-back.
+    const engine::Image& getPicture() const;
     const std::string& getSharePath() const { return sharePath_; }
 
     std::function<void()> closeCallback;   // run once the pop-up has closed
@@ -58,7 +61,8 @@ private:
     void showResult(const std::string& message);   // OK dialog with the outcome
     static std::string storageRoot();   // "" when the Android side gives none
 
-    engine::Image picture_;
+    mutable engine::Image picture_;
+    mutable engine::RefPtr<engine::RenderTexture> unread_;   // holds the picture until read
     std::string sharePath_;
     std::string layoutFile_ = "albumLayer.csb";
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);   // guards late answers

@@ -8,6 +8,7 @@
 #include "decorate_fixture.h"
 #include "engine/action/actions.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/render/picture_saver.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "game/components/TouchScaleRoteComponent.h"
@@ -228,7 +229,11 @@ TEST_F(DecorationTest, CaptureDrawsTheNodeAtTheOriginAndReplacesTheOldPicture) {
     ASSERT_NE(cached, nullptr);
     node->setTexture(blue);
     screen->saveImage(node, Size(40, 40), "cap.png");
-    EXPECT_EQ(TextureCache::getInstance().getTextureForKey(path), nullptr);
+    // The cache holds the new picture at once, before its file is written.
+    Texture2D* again = TextureCache::getInstance().getTextureForKey(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, cached);
+    EXPECT_EQ(again->getPixelsWide(), 40);
     EXPECT_TRUE(near(at(loadImage(path), 5, 5), {0, 0, 255, 255}));
     screen->saveImage(nullptr, Size(40, 40), "cap.png");   // nothing happens
     EXPECT_TRUE(FileUtils::getInstance().isFileExist(path));
@@ -261,6 +266,7 @@ TEST_F(DecorationTest, AFailedSaveKeepsTheOldPictureAndSaysWhy) {
         Texture2D* cached = TextureCache::getInstance().addImage(path);
         ASSERT_NE(cached, nullptr);
 
+        PictureSaver::getInstance().finishAll();   // a file system with a file open stays writable
         if (c.readOnly) ASSERT_TRUE(disk.makeReadOnly());
         else disk.fill();
         node->setTexture(blue);
