@@ -242,38 +242,13 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 }
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& path) const {
-    if (path.empty()) return false;
-    finishPendingWrite(path);  // the later write wins, as it would have without the worker
-    std::string dir = parentDir(path);
-    // The temp file lives beside the target so the rename stays on one file system.
-    std::string tmpl = path + ".tmp.XXXXXX";
-    std::vector<char> tmp(tmpl.begin(), tmpl.end());
-    tmp.push_back('\0');
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        lastWriteError_ = errno;
-        logError("FileUtils: cannot create a temp file for \"%s\": %s", path.c_str(),
-                 std::strerror(errno));
+    ReservedFile file;  // the temp file beside `path`, so the rename stays on one file system
+    if (!reserveFile(path, 0, file)) return false;
+    lastWriteError_ = commitFile(file, data);
+    if (lastWriteError_ != 0) {
+        logError("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(lastWriteError_));
         return false;
     }
-    ::fchmod(fd, 0644);
-    errno = 0;
-    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && ::rename(tmp.data(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        lastWriteError_ = errno ? errno : EIO;
-        logError("FileUtils: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
-        ::unlink(tmp.data());
-        return false;
-    }
-    // The rename itself is durable only once the directory entry reaches the disk.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    lastWriteError_ = 0;
     return true;
 }
 
@@ -354,6 +329,7 @@ int FileUtils::commitFile(ReservedFile& file, const std::vector<uint8_t>& data) 
         return error;
     }
     file.temp.clear();
+    // The rename itself is durable only once the directory entry reaches the disk.
     int dfd = ::open(parentDir(file.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
