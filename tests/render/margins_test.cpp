@@ -15,59 +15,22 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
 #include "engine/render/texture2d.h"
-#include "render_fixture.h"
+#include "content_fixture.h"
 
 namespace engine::testing {
 namespace {
 
-// 20x16, clear but for a block at x 5..12, y 4..10 (top-left origin) of changing colours
-// with half-clear rims, so any sampling past the box's clear border would show.
-constexpr int kPw = 20, kPh = 16;
+constexpr int kPw = kMarginsPictureW, kPh = kMarginsPictureH;
 const char* kGoodIndex = "# margins\n20 16 4 3 10 9 p.png\n";
 
-Image picture() {
-    Image img(kPw, kPh);
-    for (int y = 4; y <= 10; ++y)
-        for (int x = 5; x <= 12; ++x) {
-            const bool rim = x == 5 || x == 12 || y == 4 || y == 10;
-            img.setPixel(x, y,
-                         {uint8_t(30 * (x - 4)), uint8_t(35 * (y - 3)), uint8_t(x * y % 256),
-                          uint8_t(rim ? 120 : 255)});
-        }
-    return img;
-}
-
-int maxDifference(const Image& a, const Image& b) {
-    int most = 0;
-    for (size_t i = 0; i < a.getDataLen(); ++i)
-        most = std::max(most, std::abs(int(a.getData()[i]) - int(b.getData()[i])));
-    return most;
-}
-
-class MarginsTest : public RenderTest {
+class MarginsTest : public ContentRenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ContentRenderTest::SetUp();
         if (IsSkipped()) return;
-        root_ = dir_ / "content";
-        std::filesystem::create_directories(root_);
-        ASSERT_TRUE(picture().saveToFile((root_ / "p.png").string()));
-        FileUtils::getInstance().setContentRoot(root_.string());
-        FileUtils::getInstance().setSearchPaths({});
+        addPicture(marginsPicture(), "p.png");
     }
-    void TearDown() override {
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().setContentRoot("");
-        picture_margins::reset();
-        RenderTest::TearDown();
-    }
-    // The index as `text`, or none for nullptr; read afresh by the next sprite.
-    void index(const char* text) {
-        auto file = root_ / "picture_margins.txt";
-        std::filesystem::remove(file);
-        if (text) std::ofstream(file) << text;
-        picture_margins::reset();
-    }
+    void index(const char* text) { writeIndex("picture_margins.txt", text, false); }
     struct Shot {
         Image pixels;
         double area;
@@ -86,7 +49,6 @@ protected:
         renderer_->endFrame();
         return {frame(), renderer_->getFrameStats().area, s->getContentSize()};
     }
-    std::filesystem::path root_;
 };
 
 TEST_F(MarginsTest, TheDrawnBoxAloneGivesTheSameFrame) {
@@ -134,7 +96,7 @@ TEST_F(MarginsTest, APictureTheGameSavedIsMeasuredWhenLoaded) {
     for (int y = 0; y < kPh; ++y)
         for (int x = 1; x < kPw / 2; ++x) edge.setPixel(x, y, {10, 20, 30, 255});
     edge.setPixel(1, 1, {0, 0, 0, 0});  // not opaque, so it is measured
-    ASSERT_TRUE(picture().saveToFile(path("saved.png")));
+    ASSERT_TRUE(marginsPicture().saveToFile(path("saved.png")));
     ASSERT_TRUE(edge.saveToFile(path("edge.png")));
     struct Case {
         const char* file;

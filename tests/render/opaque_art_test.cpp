@@ -16,7 +16,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/occlusion.h"
-#include "render_fixture.h"
+#include "content_fixture.h"
 
 namespace engine::testing {
 namespace {
@@ -52,38 +52,15 @@ bool overlap(const Rect& a, const Rect& b) {
            std::min(a.getMaxY(), b.getMaxY()) > std::max(a.getMinY(), b.getMinY());
 }
 
-int maxDifference(const Image& a, const Image& b) {
-    int most = 0;
-    for (size_t i = 0; i < a.getDataLen(); ++i)
-        most = std::max(most, std::abs(int(a.getData()[i]) - int(b.getData()[i])));
-    return most;
-}
-
-class OpaqueArtTest : public RenderTest {
+class OpaqueArtTest : public ContentRenderTest {
 protected:
     void SetUp() override {
-        RenderTest::SetUp();
+        ContentRenderTest::SetUp();
         if (IsSkipped()) return;
-        root_ = dir_ / "content";
-        std::filesystem::create_directories(root_);
-        ASSERT_TRUE(band().saveToFile((root_ / "band.png").string()));
-        ASSERT_TRUE(background(kW + 6, kH + 4).saveToFile((root_ / "bg.png").string()));
-        FileUtils::getInstance().setContentRoot(root_.string());
-        FileUtils::getInstance().setSearchPaths({});
+        addPicture(band(), "band.png");
+        addPicture(background(kW + 6, kH + 4), "bg.png");
     }
-    void TearDown() override {
-        TextureCache::getInstance().removeAllTextures();
-        FileUtils::getInstance().setContentRoot("");
-        picture_margins::reset();
-        RenderTest::TearDown();
-    }
-    void index(const char* text) {
-        auto file = root_ / "picture_opaque.txt";
-        std::filesystem::remove(file);
-        if (text) std::ofstream(file) << text;
-        picture_margins::reset();
-        TextureCache::getInstance().removeAllTextures();
-    }
+    void index(const char* text) { writeIndex("picture_opaque.txt", text); }
     struct Shot {
         Image pixels;
         double area;
@@ -120,7 +97,6 @@ protected:
         renderer_->endFrame();
         return {frame(), renderer_->getFrameStats().area};
     }
-    std::filesystem::path root_;
 };
 
 TEST_F(OpaqueArtTest, TheBackgroundLeavesOutWhatTheArtHidesAndTheFrameStaysTheSame) {
