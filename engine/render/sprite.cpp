@@ -297,6 +297,12 @@ void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Re
 }  // namespace
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    // A picture the game is still saving learns its drawn box once its pixels are back; a
+    // sprite made before then takes it up here.
+    if (!drawnBox_ && texture_ && texture_->getMeasuredBox().size.width > 0) {
+        drawnBox_ = picture_margins::drawnBox(*texture_);
+        if (drawnBox_) updateGeometry();
+    }
     const bool trimmed = drawnBox_ && marginsMayBeSkipped();
     const Rect& rect = trimmed ? trimmedRect_ : drawRect_;
     if (!texture_ || rect.size.width <= 0 || rect.size.height <= 0) return;

@@ -123,6 +123,27 @@ TEST_F(MarginsTest, APictureTheGameSavedIsMeasuredWhenLoaded) {
     }
 }
 
+TEST_F(MarginsTest, ASpriteMadeBeforeASavedPicturesBoxIsKnownTakesItUpWhenDrawn) {
+    // The picture shown while its file is still being written learns its box a frame later.
+    index(nullptr);
+    Texture2D* t = Texture2D::createWithImage(marginsPicture());
+    ASSERT_NE(t, nullptr);
+    Sprite* s = Sprite::createWithTexture(t);
+    s->setPosition({kW / 2.0f, kH / 2.0f});
+    auto shot = [&] {
+        renderer_->beginFrame({0.5f, 0.5f, 0.5f, 1});
+        s->visit(*renderer_, AffineTransform::IDENTITY);
+        renderer_->endFrame();
+        return std::make_pair(frame(), renderer_->getFrameStats().area);
+    };
+    const auto before = shot();
+    EXPECT_DOUBLE_EQ(before.second, kPw * kPh);
+    t->setMeasuredBox(Rect(4, 3, 10, 9));
+    const auto after = shot();
+    EXPECT_DOUBLE_EQ(after.second, 90);
+    EXPECT_LE(maxDifference(before.first, after.first), 1);
+}
+
 TEST_F(MarginsTest, DrawsWholeWhenSkippingTheMarginsCouldShow) {
     // A blend that clears the destination under clear texels, and a custom program, see the
     // margins: those sprites draw the whole picture.
