@@ -196,6 +196,15 @@ void Sprite::updateGeometry() {
     if (drawnBox_ && !rotated_) trimToDrawnBox(w, h);
 }
 
+Rect Sprite::drawnPart(float left, float right, float top, float bottom) const {
+    // In node space x runs right and y up, the texture's top at the rect's top; flips mirror.
+    const float x0 = flippedX_ ? 1 - right : left, x1 = flippedX_ ? 1 - left : right;
+    const float y0 = flippedY_ ? top : 1 - bottom, y1 = flippedY_ ? bottom : 1 - top;
+    const Rect& d = drawRect_;
+    return Rect(d.origin.x + x0 * d.size.width, d.origin.y + y0 * d.size.height,
+                (x1 - x0) * d.size.width, (y1 - y0) * d.size.height);
+}
+
 void Sprite::trimToDrawnBox(float textureWidth, float textureHeight) {
     // The shown rect cut to the drawn box, in the texture (y down) and as fractions of the rect.
     const Rect& box = *drawnBox_;
@@ -207,16 +216,10 @@ void Sprite::trimToDrawnBox(float textureWidth, float textureHeight) {
         trimmedRect_ = Rect::ZERO;
         return;
     }
-    const float fl = (l - rect_.getMinX()) / rect_.size.width,
-                fr = (r - rect_.getMinX()) / rect_.size.width;
-    const float ft = (t - rect_.getMinY()) / rect_.size.height,
-                fb = (b - rect_.getMinY()) / rect_.size.height;
-    // In node space x runs right and y up, the texture's top at the rect's top; flips mirror.
-    const float x0 = flippedX_ ? 1 - fr : fl, x1 = flippedX_ ? 1 - fl : fr;
-    const float y0 = flippedY_ ? ft : 1 - fb, y1 = flippedY_ ? fb : 1 - ft;
-    const Rect& d = drawRect_;
-    trimmedRect_ = Rect(d.origin.x + x0 * d.size.width, d.origin.y + y0 * d.size.height,
-                        (x1 - x0) * d.size.width, (y1 - y0) * d.size.height);
+    trimmedRect_ = drawnPart((l - rect_.getMinX()) / rect_.size.width,
+                             (r - rect_.getMinX()) / rect_.size.width,
+                             (t - rect_.getMinY()) / rect_.size.height,
+                             (b - rect_.getMinY()) / rect_.size.height);
     float ul = l / textureWidth, ur = r / textureWidth, vt = t / textureHeight,
           vb = b / textureHeight;
     if (flippedX_) std::swap(ul, ur);
@@ -224,16 +227,20 @@ void Sprite::trimToDrawnBox(float textureWidth, float textureHeight) {
     trimmedUv_ = {{ul, vb}, {ur, vb}, {ul, vt}, {ur, vt}};
 }
 
+// Its pixels land as the picture has them: no program of its own, fully opaque, drawn over
+// what is below or replacing it.
+bool Sprite::paintsItsPicture() const {
+    return !programState_ && getDisplayedOpacity() == 255 &&
+           (blend_ == BlendFunc::ALPHA_PREMULTIPLIED || blend_ == BlendFunc::DISABLE);
+}
+
 bool Sprite::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const {
-    if (!texture_ || !texture_->isOpaque() || programState_ || getDisplayedOpacity() != 255) return false;
-    if (blend_ != BlendFunc::ALPHA_PREMULTIPLIED && blend_ != BlendFunc::DISABLE) return false;
+    if (!texture_ || !texture_->isOpaque() || !paintsItsPicture()) return false;
     return coversView(nodeToWorld, drawRect_, view);
 }
 
 bool Sprite::opaqueInside(const AffineTransform& m, Rect& world) const {
-    if (!opaqueBox_ || !texture_ || rotated_ || programState_ || getDisplayedOpacity() != 255)
-        return false;
-    if (blend_ != BlendFunc::ALPHA_PREMULTIPLIED && blend_ != BlendFunc::DISABLE) return false;
+    if (!opaqueBox_ || !texture_ || rotated_ || !paintsItsPicture()) return false;
     if (m.b != 0 || m.c != 0) return false;
     // Only the whole picture: a part of it (a sheet frame, a cropped rect) may miss the box.
     const Size& whole = texture_->getContentSize();
@@ -241,15 +248,9 @@ bool Sprite::opaqueInside(const AffineTransform& m, Rect& world) const {
     if (!same(rect_.origin.x, 0) || !same(rect_.origin.y, 0) || !same(rect_.size.width, whole.width) ||
         !same(rect_.size.height, whole.height) || whole.width <= 0 || whole.height <= 0)
         return false;
-    // The box as fractions of the picture (y down), then in node space as trimToDrawnBox does.
     const Rect& box = *opaqueBox_;
-    const float fl = box.getMinX() / whole.width, fr = box.getMaxX() / whole.width;
-    const float ft = box.getMinY() / whole.height, fb = box.getMaxY() / whole.height;
-    const float x0 = flippedX_ ? 1 - fr : fl, x1 = flippedX_ ? 1 - fl : fr;
-    const float y0 = flippedY_ ? ft : 1 - fb, y1 = flippedY_ ? fb : 1 - ft;
-    const Rect& d = drawRect_;
-    world = m.apply(Rect(d.origin.x + x0 * d.size.width, d.origin.y + y0 * d.size.height,
-                         (x1 - x0) * d.size.width, (y1 - y0) * d.size.height));
+    world = m.apply(drawnPart(box.getMinX() / whole.width, box.getMaxX() / whole.width,
+                              box.getMinY() / whole.height, box.getMaxY() / whole.height));
     return true;
 }
 

@@ -96,6 +96,9 @@ protected:
     // and a blend that keeps the destination where the picture is clear.
     bool marginsMayBeSkipped() const;
     void trimToDrawnBox(float textureWidth, float textureHeight);  // texture size in points
+    // The part of drawRect_ showing the texture fractions left..right, top..bottom (y down).
+    Rect drawnPart(float left, float right, float top, float bottom) const;
+    bool paintsItsPicture() const;
 
     RefPtr<Texture2D> texture_;
     Rect rect_;
