@@ -264,6 +264,16 @@ class DensityTest(ColourAssertions, unittest.TestCase):
     def tearDown(self):
         self.p.close()
 
+    def built_index(self, name):
+        """Builds every picture of every set, then the index `name`; its lines but comments."""
+        for job in self.p.jobs(every_density=True):
+            r = self.p.build(job)
+            self.assertEqual(r.returncode, 0, r.stderr)
+        r = self.p.build(name)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return [line for line in read(os.path.join(self.p.out, name)).splitlines()
+                if not line.startswith("#")]
+
     def family(self, **fam):
         fam.setdefault("template", "chip.tmpl.svg")
         write(os.path.join(self.p.src, "art", "chips", "chips.family.json"), json.dumps(fam))
@@ -331,13 +341,7 @@ class DensityTest(ColourAssertions, unittest.TestCase):
               '<rect x="8" y="4" width="10" height="6" fill="#ff0000"/></svg>')
         self.family(defaults={"w": 30}, outputs=[{"name": "ui/chip.png", "fill": "#00ff00"},
                                                  {"name": "ui/chip.jpg", "fill": "#0000ff"}])
-        for name in self.p.jobs(every_density=True):
-            r = self.p.build(name)
-            self.assertEqual(r.returncode, 0, r.stderr)
-        r = self.p.build("picture_margins.txt")
-        self.assertEqual(r.returncode, 0, r.stderr)
-        lines = [line for line in read(os.path.join(self.p.out, "picture_margins.txt")).splitlines()
-                 if not line.startswith("#")]
+        lines = self.built_index("picture_margins.txt")
         # the block and one clear pixel around it, in each set's pixels; nothing for the rest
         self.assertEqual(sorted(lines), ["30 20 7 3 12 8 ui/dot.png",
                                          "60 40 15 7 22 14 2x/ui/dot.png",
@@ -356,13 +360,7 @@ class DensityTest(ColourAssertions, unittest.TestCase):
         write(os.path.join(self.p.src, "art", "opaque.json"), json.dumps({"pictures": ["ui/dot.png"]}))
         self.assertEqual(self.p.plan().returncode, 0)
         self.assertEqual(read(os.path.join(self.p.plan_dir, "errors.txt")), "")
-        for name in self.p.jobs(every_density=True):
-            r = self.p.build(name)
-            self.assertEqual(r.returncode, 0, r.stderr)
-        r = self.p.build("picture_opaque.txt")
-        self.assertEqual(r.returncode, 0, r.stderr)
-        lines = [line for line in read(os.path.join(self.p.out, "picture_opaque.txt")).splitlines()
-                 if not line.startswith("#")]
+        lines = self.built_index("picture_opaque.txt")
         self.assertEqual(sorted(lines), ["30 20 9 5 8 4 ui/dot.png",
                                          "60 40 17 9 18 10 2x/ui/dot.png",
                                          "90 60 25 13 28 16 3x/ui/dot.png"])
