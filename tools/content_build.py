@@ -258,7 +258,8 @@ def melody_effects(track, beat):
 
 
 def sox_layer(args, path):
-    cmd = ["sox", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path] + [str(a) for a in args]
+    # -R: the same noise every build, so a sound's levels are the same on every machine
+    cmd = ["sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", path] + [str(a) for a in args]
     run(cmd)
 
 
@@ -267,6 +268,9 @@ def sox_layer(args, path):
 # encoder's overshoot.
 RMS_TARGET = {"voice": -14.0, "effect": -20.0, "music": -25.0}
 PEAK_CEILING = -1.8
+# The decoded MP3 stays under this; a short noise burst can overshoot the ceiling by a decibel
+# in the encoder, and such a sound is turned down and encoded again.
+DECODED_PEAK_MAX = -1.2
 
 
 def scheme_string(text):
@@ -339,7 +343,23 @@ def build_sound(job, tmp):
     else:
         speak(cc.spoken_text(job["name"], recipe), mixed, tmp)
     master(mixed, cc.sound_kind(recipe), recipe, tmp)
-    run(["lame", "--quiet", "-V", str(recipe.get("quality", 4)), mixed, tmp_out(job["out"])])
+    encode_mp3(mixed, recipe, tmp_out(job["out"]), tmp)
+
+
+def encode_mp3(wav, recipe, out, tmp):
+    """Encodes wav; while the decoded peak is over DECODED_PEAK_MAX, turns wav down by the
+    excess (plus a little) and encodes again."""
+    encoded = os.path.join(tmp, "encoded.mp3")
+    for _ in range(4):
+        run(["lame", "--quiet", "-V", str(recipe.get("quality", 4)), wav, encoded])
+        excess = cc.sound_levels(encoded)[1] - DECODED_PEAK_MAX
+        if excess <= 0:
+            shutil.move(encoded, out)
+            return
+        quieter = os.path.join(tmp, "quieter.wav")
+        run(["sox", "-R", wav, quieter, "gain", "%.2f" % -(excess + 0.2)])
+        os.replace(quieter, wav)
+    raise RuntimeError("%s still peaks over %.1f dBFS when encoded" % (out, DECODED_PEAK_MAX))
 
 
 def build_layout(job, tmp):
