@@ -30,7 +30,7 @@ const char* kUsage =
     "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] "
     "[--content DIR]\n"
     "                      [--density N] [--check-edges] [--draws-most N [--overlay CLASS ...]]\n"
-    "                      [--verbose]\n";
+    "                      [--slow-updates MS] [--verbose]\n";
 
 struct Options {
     int width = 1136, height = 640;
@@ -38,6 +38,7 @@ struct Options {
     bool keepData = false, stats = false, checkEdges = false, verbose = false;
     unsigned long long seed = 1, monkey = 0, renderEvery = 0;
     unsigned long long density = 0;  // 0: the set the frame asks for
+    unsigned long long slowUpdates = 0;  // ms: frames whose update takes longer are listed
     unsigned long long drawsMost = 0;  // with --stats: each screen's nodes drawing the most area
     std::vector<std::string> overlays;  // classes whose frames the area without overlays leaves out
 };
@@ -67,6 +68,8 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--overlay") {
             if (!args.value(a, v)) return false;
             o.overlays.push_back(v);
+        } else if (a == "--slow-updates") {
+            if (!args.value(a, v) || !apps::parseCount(v, o.slowUpdates)) return false;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--render-every") {
@@ -161,6 +164,7 @@ int run(const Options& o) {
         host = std::make_unique<engine::HeadlessHost>(ho);
         host->host().setStatsPerScreen(o.stats);
         if (o.drawsMost > 0) host->host().listNodesDrawingMost(size_t(o.drawsMost), o.overlays);
+        if (o.slowUpdates > 0) host->host().reportSlowUpdates(double(o.slowUpdates));
         delegate = createApplicationDelegate();
         if (!delegate || !host->launch(*delegate)) return nullptr;
         return host.get();

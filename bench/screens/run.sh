@@ -8,6 +8,7 @@
 #   DRAWS_MOST=N  also each screen's N nodes drawing the most and its area without the
 #                 full-screen overlays (the gift, dialogs, the flower reward, writing on
 #                 the box, the album)
+#   SLOW_UPDATES=MS  also every frame whose update takes at least MS, with its longest steps
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -18,12 +19,13 @@ work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 most=()
 [ -n "${DRAWS_MOST:-}" ] && most=(--draws-most "$DRAWS_MOST" --overlay RewardLayer --overlay MyDialog --overlay FlowerLayer
         --overlay WriteLayer --overlay AblumLayer)
+[ -n "${SLOW_UPDATES:-}" ] && most+=(--slow-updates "$SLOW_UPDATES")
 for frame in ${FRAMES:-1136x640 2048x1536}; do
   for script in "$root"/tests/e2e/full_*.script; do
     name="$(basename "$script" .script)"
     echo "== $name at $frame (LP_NUM_THREADS=$LP_NUM_THREADS)"
     "$runner" --frame "$frame" --content "$build/content" --data-dir "$work/$name-$frame" \
       --screenshot-dir "$work/shots" --script "$script" --render-every 1 --stats "${most[@]}" 2>/dev/null |
-      sed -n 's/^stats: //p'
+      sed -n -e 's/^stats: //p' -e '/^slow update/p'
   done
 done

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/recording_backend.h"
+#include "engine/base/frame_trace.h"
 #include "engine/platform/file_utils.h"
 
 namespace engine {
@@ -120,7 +121,10 @@ int AudioEngine::playEffect(const std::string& path, bool loop, float pitch, flo
     r.volume = state().effectsVolume;
     SoundKind kind = kindOf(path);
     if (!heard(kind)) return r.id;
-    backend().playEffect(r);
+    {
+        FrameTrace::Zone zone("sound", path);
+        backend().playEffect(r);
+    }
     std::vector<int>& ids = kind == SoundKind::Voice ? state().voices : state().effects;
     forgetEnded(ids);
     ids.push_back(r.id);

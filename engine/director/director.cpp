@@ -6,6 +6,7 @@
 
 #include "engine/action/action_manager.h"
 #include "engine/base/autorelease_pool.h"
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/director/scheduler.h"
 #include "engine/director/transition.h"
@@ -168,17 +169,32 @@ void Director::mainLoop(float dt) {
     }
     if (!animating_) return;
     deltaTime_ = dt;
-    if (!paused_) scheduler_->update(dt);
-    if (frameWorkHook_) frameWorkHook_();
+    if (!paused_) {
+        FrameTrace::Zone zone("scheduler");
+        scheduler_->update(dt);
+    }
+    if (frameWorkHook_) {
+        FrameTrace::Zone zone("frame work");
+        frameWorkHook_();
+    }
     const bool changing = bool(nextScene_);
-    if (changing) setNextScene();
+    if (changing) {
+        FrameTrace::Zone zone("scene change");
+        setNextScene();
+    }
     if (drawRequested_) {
         drawRequested_ = false;
         drawScene();
     }
     ++totalFrames_;
-    AutoreleasePool::instance().drain();
-    if (changing && sceneChangedHook_) sceneChangedHook_();
+    {
+        FrameTrace::Zone zone("autorelease");
+        AutoreleasePool::instance().drain();
+    }
+    if (changing && sceneChangedHook_) {
+        FrameTrace::Zone zone("after the scene change");
+        sceneChangedHook_();
+    }
 }
 
 void Director::pause() {

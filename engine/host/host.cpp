@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <filesystem>
 #include <utility>
 
 #include "engine/audio/audio_engine.h"
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/event/event_dispatcher.h"
@@ -179,6 +181,7 @@ void Host::draw() {
     Director* director = Director::getInstance();
     Scene* scene = director->getRunningScene();
     if (!scene) return;
+    FrameTrace::Zone zone("draw");
     auto t0 = std::chrono::steady_clock::now();
     renderer_->setWorldSize(director->getWinSize());
     renderer_->setViewport(director->getViewport());
@@ -206,12 +209,24 @@ void Host::frame(float dt, bool drawIt) {
     unsigned uploadsBefore = Texture2D::uploadCount();
     if (drawIt && renderer_) director->requestDraw();
     drew_ = false;
+    FrameTrace::beginFrame();
     auto t0 = std::chrono::steady_clock::now();
     AudioEngine::update(dt);
     director->mainLoop(dt);
     double total = msSince(t0);
     if (drew_) total -= drawMs_;
     stats_.addUpdate(total, Texture2D::uploadCount() - uploadsBefore);
+    ++frameCount_;
+    if (slowUpdateMs_ > 0 && total >= slowUpdateMs_) {
+        std::printf("slow update: frame %zu on %s: %.2f ms (draw not counted)\n%s", frameCount_,
+                    screenNameOf(activeScene()).c_str(), total, FrameTrace::describe(0.2, "slow update:   ").c_str());
+        std::fflush(stdout);
+    }
+}
+
+void Host::reportSlowUpdates(double ms) {
+    slowUpdateMs_ = ms;
+    FrameTrace::setEnabled(ms > 0);
 }
 
 void Host::listNodesDrawingMost(size_t n, const std::vector<std::string>& overlays) {

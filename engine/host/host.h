@@ -71,6 +71,9 @@ public:
     // Lists in the figures each screen's `n` nodes that draw the most area (0: off), and the
     // area of the frames in which no node of the `overlays` classes drew.
     void listNodesDrawingMost(size_t n, const std::vector<std::string>& overlays = {});
+    // Prints (standard output) each frame whose update takes at least `ms` (0: off), with
+    // the steps of that frame that took the longest (FrameTrace).
+    void reportSlowUpdates(double ms);
 
 private:
     bool makeView(const std::string& name);
@@ -84,6 +87,8 @@ private:
     FrameStats stats_;
     std::unique_ptr<DrawProbe> probe_;  // while listing the nodes that draw most
     double drawMs_ = 0;
+    double slowUpdateMs_ = 0;
+    size_t frameCount_ = 0;
     bool drew_ = false;
     bool background_ = false;
     bool statsPerScreen_ = false;

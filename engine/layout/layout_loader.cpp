@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/layout/audio_component.h"
 #include "engine/layout/button.h"
@@ -290,7 +291,10 @@ std::shared_ptr<const LayoutDesc> LayoutLoader::loadDesc(const std::string& file
 
 void LayoutLoader::clearCache() { cache().clear(); }
 
-Node* LayoutLoader::createNode(const std::string& file) { return createNode(loadDesc(file)); }
+Node* LayoutLoader::createNode(const std::string& file) {
+    FrameTrace::Zone zone("layout", file);
+    return createNode(loadDesc(file));
+}
 
 Node* LayoutLoader::createNodeFromText(std::string_view text, const std::string& name) {
     return createNode(parseLayout(text, name));

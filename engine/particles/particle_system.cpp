@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/director/scheduler.h"
 #include "engine/platform/file_utils.h"
@@ -21,6 +22,7 @@ uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    FrameTrace::Zone zone("particles", plistFile);
     std::optional<ParticleConfig> config = loadParticleConfig(plistFile);
     return config ? createWithConfig(*config) : nullptr;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/picture_margins.h"
@@ -35,6 +36,7 @@ size_t largestFile(int width, int height, bool rgbOnly) {
 
 struct PictureSaver::Job {
     RefPtr<RenderTexture> unread;  // main thread: the picture not yet read back
+    unsigned savedAt = 0;          // main thread: the saver's pumps before the save
     RefPtr<Texture2D> shownAs;     // main thread: gets `box` when the job ends
     Rect box;                      // the picture's drawn box, measured with the encoding
     Image image;
@@ -97,12 +99,14 @@ bool PictureSaver::save(RenderTexture* target, const std::string& path, bool rgb
     job->rgbOnly = rgbOnly;
     job->jpeg = !png;
     job->unread = RefPtr<RenderTexture>(target);
+    job->savedAt = pumps_;
     job->shownAs = RefPtr<Texture2D>(shownAs);
     return start(std::move(job), path,
                  largestFile(target->getPixelsWide(), target->getPixelsHigh(), rgbOnly || !png));
 }
 
 bool PictureSaver::start(std::shared_ptr<Job> job, const std::string& path, size_t bytes) {
+    FrameTrace::Zone zone("save started", path);
     FileUtils& files = FileUtils::getInstance();
     if (!files.reserveFile(path, bytes, job->file)) return false;
     pending_.push_back(job);
@@ -196,13 +200,17 @@ void PictureSaver::end(const std::shared_ptr<Job>& ending) {
 }
 
 void PictureSaver::pump() {
-    // One read-back a frame: each is a copy of the whole picture.
+    FrameTrace::Zone zone("saved pictures");
+    // One read-back a frame: each is a copy of the whole picture. Only of a picture saved in
+    // an earlier frame: that frame's draw has let the GPU finish it, while reading one saved
+    // in this frame would wait for the GPU to draw it.
     for (const auto& job : pending_)
-        if (job->unread) {
+        if (job->unread && job->savedAt < pumps_) {
             readBack(*job);
             queue(job);
             break;
         }
+    ++pumps_;
     while (!pending_.empty()) {
         std::shared_ptr<Job> job = pending_.front();
         {

@@ -38,9 +38,10 @@ public:
     // same picture, gets its drawn box once the pixels are back.
     bool save(RenderTexture* target, const std::string& path, bool rgbOnly = false,
               Texture2D* shownAs = nullptr);
-    // Main thread, once a frame: reads back one render target saved before this frame, ends
-    // the writes the worker has finished; a write that failed after all (the disk went away)
-    // leaves the old file and one log line.
+    // Main thread, once a frame: reads back one render target saved before this frame's
+    // pump (the first pump after a save leaves it to the GPU), ends the writes the worker
+    // has finished; a write that failed after all (the disk went away) leaves the old file
+    // and one log line.
     void pump();
     // Main thread: returns once every save has been written (before the program ends).
     void finishAll();
@@ -57,6 +58,7 @@ private:
     void queue(const std::shared_ptr<Job>& job);  // hands a read-back job to the worker
     void run();
     std::deque<std::shared_ptr<Job>> pending_;  // main thread: every save not yet ended
+    unsigned pumps_ = 0;                        // main thread: calls of pump()
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::deque<std::shared_ptr<Job>> queue_;  // guarded: not yet taken by the worker

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
@@ -27,6 +28,7 @@ RenderTexture* RenderTexture::create(int width, int height, float density) {
 
 bool RenderTexture::initWithSize(int width, int height, float wanted) {
     if (!Node::init()) return false;
+    FrameTrace::Zone zone("render target made");
     if (!Renderer::current()) {
         logError("render texture: no renderer");
         return false;
@@ -50,12 +52,6 @@ bool RenderTexture::initWithSize(int width, int height, float wanted) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->getName(),
                            0);
-    glGenRenderbuffers(1, &depthStencil_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width_, height_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil_);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     if (!complete) {
@@ -70,7 +66,6 @@ bool RenderTexture::initWithSize(int width, int height, float wanted) {
 
 RenderTexture::~RenderTexture() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
-    if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
 }
 
 Texture2D* RenderTexture::getTexture() const {
@@ -121,6 +116,7 @@ Image RenderTexture::newImage() const {
 }
 
 Texture2D* RenderTexture::newUprightTexture() const {
+    FrameTrace::Zone zone("upright copy");
     Renderer* r = Renderer::current();
     Texture2D* source = getTexture();
     if (!r || !fbo_ || !source) return nullptr;
@@ -130,9 +126,13 @@ Texture2D* RenderTexture::newUprightTexture() const {
     if (!copy || copy->width_ != width_ || copy->height_ != height_) return nullptr;
     // Drawn unflipped, GL's bottom-up rows land top row first. Texel onto pixel (sampled at
     // its centre), onto clear with premultiplied blending: every pixel is copied exactly.
+    // Drawn later: sampling a picture the GPU is still drawing would make this frame wait.
     RefPtr<Sprite> whole(Sprite::createWithTexture(source));
     whole->setPosition(points.width / 2, points.height / 2);
-    copy->renderNode(whole.get());
+    r->drawBeforeUse(copy->getTexture(), [copy, whole] {
+        FrameTrace::Zone zone("upright copy drawn");
+        copy->renderNode(whole.get());
+    });
     return copy->getTexture();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// RenderTexture: an off-screen picture (RGBA8888 with a depth24/stencil8 buffer) that nodes
-// are drawn into. Its size is given in points and allocated at the director's content scale
-// factor, so strokes stay as sharp as the pictures around them. Between begin() and end()
+// RenderTexture: an off-screen picture (RGBA8888; the renderer lends it a stencil while a
+// clip draws into it) that nodes are drawn into. Its size is given in points and allocated
+// at the director's content scale factor, so strokes stay as sharp as the pictures around them. Between begin() and end()
 // every draw goes into it in points with the origin at its bottom-left; a node drawn with renderNode() uses only its
 // own transform (not its parent's). The node itself shows the picture upright, centred on
 // its position, through its own sprite. Its texture keeps GL's bottom-up rows: any other
@@ -37,7 +37,9 @@ public:
     // The pixels (getPixelsWide x getPixelsHigh), first row = top of the picture, straight alpha.
     Image newImage() const;
     // A copy of the picture, made on the GPU, that stands the right way up like a picture
-    // loaded from a file (same pixels, density and sampling); null without a renderer.
+    // loaded from a file (same pixels, density and sampling); null without a renderer. Its
+    // pixels are drawn when it is first drawn with or the next frame begins
+    // (Renderer::drawBeforeUse): nothing may draw into this picture until then.
     Texture2D* newUprightTexture() const;
     // Saves under the writable directory (an absolute name as given): PNG or JPEG by the
     // name's extension; RGBA false drops the alpha. False, with a log line, on failure. The
@@ -59,7 +61,7 @@ protected:
 private:
     int width_ = 0, height_ = 0;
     float density_ = 1;
-    unsigned fbo_ = 0, depthStencil_ = 0;
+    unsigned fbo_ = 0;
     RefPtr<Sprite> sprite_;
     int began_ = 0;
 };

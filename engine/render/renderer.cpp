@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/render/gl.h"
@@ -112,7 +113,16 @@ struct TargetFrame {
     std::vector<ClipLevel> clips;
     bool writingStencil = false;
     float alphaThreshold = 1;
+    unsigned lentStencil = 0;  // of a render target: the stencil its clips borrowed, or 0
 };
+
+// A stencil of one size that render targets borrow while their clips draw.
+struct SpareStencil {
+    unsigned name = 0;
+    int width = 0, height = 0;
+    bool lent = false;
+};
+constexpr size_t kSpareStencilsKept = 4;
 
 }  // namespace
 
@@ -161,6 +171,10 @@ struct Renderer::Impl {
     RefPtr<Texture2D> windowFrame;
     GLuint windowFrameFbo = 0;
     bool onWindowFrame = false;
+    // Render targets have no stencil of their own either (most never clip): while a clip
+    // draws into one, a stencil of its size is lent to it, and taken back when its last clip
+    // ends or the target is left.
+    std::vector<SpareStencil> spareStencils;
 
     GLuint frameFramebuffer() const {
         return onWindowFrame ? windowFrameFbo : context.getFramebuffer();
@@ -177,6 +191,13 @@ struct Renderer::Impl {
 
     Stats current, last;
     std::vector<uint8_t> readBuffer;
+    std::vector<RefPtr<Texture2D>> pendingDraws;  // textures to fill before the next frame
+
+    void drawPending() {
+        std::vector<RefPtr<Texture2D>> due = std::move(pendingDraws);
+        pendingDraws.clear();
+        for (auto& t : due) t->drawPending();
+    }
 
     explicit Impl(GLContext& c) : context(c) {}
 
@@ -442,6 +463,51 @@ struct Renderer::Impl {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     }
+
+    // Lends the current render target (bound) a stencil of its size.
+    void lendStencil() {
+        if (target.lentStencil) return;
+        const int w = int(target.viewport.size.width), h = int(target.viewport.size.height);
+        SpareStencil* spare = nullptr;
+        for (SpareStencil& s : spareStencils)
+            if (!s.lent && s.width == w && s.height == h) spare = &s;
+        if (!spare) {
+            // Keep a few sizes; a new one replaces an idle one of another size.
+            auto idle = std::find_if(spareStencils.begin(), spareStencils.end(),
+                                     [](const SpareStencil& s) { return !s.lent; });
+            if (spareStencils.size() >= kSpareStencilsKept && idle != spareStencils.end()) {
+                glDeleteRenderbuffers(1, &idle->name);
+                spareStencils.erase(idle);
+            }
+            SpareStencil made{0, w, h, false};
+            glGenRenderbuffers(1, &made.name);
+            glBindRenderbuffer(GL_RENDERBUFFER, made.name);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, w, h);
+            spareStencils.push_back(made);
+            spare = &spareStencils.back();
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  spare->name);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            logError("renderer: a %dx%d render target takes no stencil; clipping shows everything",
+                     w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            return;
+        }
+        spare->lent = true;
+        target.lentStencil = spare->name;
+    }
+
+    // Takes back the stencil lent to `t` (its framebuffer is bound afterwards).
+    void takeBackStencil(TargetFrame& t) {
+        if (!t.lentStencil) return;
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+        for (SpareStencil& s : spareStencils)
+            if (s.name == t.lentStencil) s.lent = false;
+        t.lentStencil = 0;
+    }
 };
 
 Quad makeQuad(const AffineTransform& t, const Rect& r, const TexCoords& uv, Color4B color) {
@@ -499,9 +565,14 @@ Renderer::~Renderer() {
     m.texture.reset();
     m.programStateRef.reset();
     m.uniforms.clear();
+    for (auto& t : m.pendingDraws) t->setPendingDraw(nullptr);  // its GL objects go now
+    m.pendingDraws.clear();
     m.attachStencil(false);
     m.releaseWindowFrame();
     if (m.stencil) glDeleteRenderbuffers(1, &m.stencil);
+    for (TargetFrame& t : m.saved) m.takeBackStencil(t);
+    m.takeBackStencil(m.target);
+    for (const SpareStencil& s : m.spareStencils) glDeleteRenderbuffers(1, &s.name);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     glDeleteTextures(1, &m.white);
@@ -544,9 +615,13 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     Impl& m = *impl_;
     m.context.makeCurrent();
     flush();
+    m.drawPending();
     m.current = {};
+    // A frame left with a render target or a clip open.
+    for (TargetFrame& t : m.saved) m.takeBackStencil(t);
+    m.takeBackStencil(m.target);
     m.saved.clear();
-    m.attachStencil(false);  // a frame left with a clip open
+    m.attachStencil(false);
     m.onWindowFrame = false;
     m.target = TargetFrame{};
     m.setFrameTarget();
@@ -584,9 +659,16 @@ void Renderer::drawQuad(const Quad& quad, const DrawState& state) {
     drawQuads(&quad, 1, state);
 }
 
+void Renderer::drawBeforeUse(Texture2D* texture, std::function<void()> draw) {
+    if (!texture || !draw) return;
+    texture->setPendingDraw(std::move(draw));
+    impl_->pendingDraws.emplace_back(texture);
+}
+
 void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state) {
     if (count == 0) return;
     Impl& m = *impl_;
+    if (state.texture && state.texture->hasPendingDraw()) state.texture->drawPending();
     // A fully transparent quad drawn "over" changes nothing (touch layers, faded-out nodes):
     // skipping it saves a full-size fill. Stencil shapes still count, custom programs may
     // output anything, so those always go through.
@@ -651,6 +733,8 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     if (clip.active && m.saved.empty()) {
         m.moveToWindowFrame();
         m.attachStencil(true);
+    } else if (clip.active) {
+        m.lendStencil();
     }
     m.target.clips.push_back(clip);
     if (clip.active) {
@@ -678,6 +762,10 @@ void Renderer::popClip() {
     m.target.clips.pop_back();
     m.target.writingStencil = false;
     if (m.target.clips.empty() && m.saved.empty()) m.attachStencil(false);
+    if (m.target.clips.empty() && m.target.lentStencil) {
+        m.takeBackStencil(m.target);
+        m.bindTarget();
+    }
     m.applyClipState();
 }
 
@@ -701,14 +789,24 @@ void Renderer::popRenderTarget() {
     Impl& m = *impl_;
     flush();
     if (m.saved.empty()) return;
+    m.takeBackStencil(m.target);  // left with a clip open
     m.target = m.saved.back();
     m.saved.pop_back();
+    if (m.target.lentStencil) {  // the same target drawn into within itself took it away
+        glBindFramebuffer(GL_FRAMEBUFFER, m.target.framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  m.target.lentStencil);
+    }
     m.bindTarget();
 }
 
 Image Renderer::readPixels(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
-    finish();
+    {
+        FrameTrace::Zone zone("read back: wait");
+        finish();
+    }
+    FrameTrace::Zone zone("read back");
     // One buffer kept for every read-back: fresh pages for each capture cost more than the copy.
     std::vector<uint8_t>& buffer = impl_->readBuffer;
     if (buffer.size() < size_t(width) * height * 4) buffer.resize(size_t(width) * height * 4);

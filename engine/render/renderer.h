@@ -14,13 +14,15 @@
 //   read-back un-premultiplies, so a colour survives a render, save and reload.
 // - Frames carry no depth or stencil (a software rasteriser draws rectangles much faster
 //   into such frames): a stencil is attached to the frame while a clip draws. A window frame
-//   with a clip goes on in an off-screen copy, which endFrame copies onto the window.
+//   with a clip goes on in an off-screen copy, which endFrame copies onto the window. A
+//   render target is lent a stencil of its size while its clips draw.
 // - Drawing is immediate: work outside beginFrame/endFrame (a render target filled during
 //   an update) is fine; flush() sends what is pending.
 // Main thread only; the GL context must be current.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -128,6 +130,11 @@ public:
     void drawQuads(const Quad* quads, size_t count, const DrawState& state);
     // Clears the whole current target (frame or render target).
     void clear(const Color4F& colour, bool depthAndStencil = true);
+
+    // Fills `texture` with `draw` later, when the texture is first drawn with or before the
+    // next frame begins, whichever comes first: a copy made in an update then costs the
+    // update nothing, however long the GPU takes over what it copies.
+    void drawBeforeUse(Texture2D* texture, std::function<void()> draw);
 
     // --- clipping (stencil; up to 8 nested levels) --------------------------------------
     // Following draws write only the stencil: a fragment counts where its texture alpha is

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/plist.h"
@@ -89,6 +90,7 @@ void SpriteFrameCache::load(const std::string& plist, const std::string& texture
     auto& fu = FileUtils::getInstance();
     std::string full = fu.fullPathForFilename(plist);
     if (framesOfSheet_.count(full)) return;
+    FrameTrace::Zone zone("sheet", plist);
     auto root = plist::readFile(full);
     if (!root) return;  // the reader logged it
     const ValueMap& frames = field(*root, "frames").asValueMap();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/director/director.h"
 #include "engine/platform/file_utils.h"
@@ -31,6 +32,7 @@ float densityOrDefault(float density) {
 
 Texture2D* Texture2D::createWithImage(Image image, const std::string& path, float density) {
     if (image.empty()) return nullptr;
+    FrameTrace::Zone zone("texture from pixels", path);
     const bool opaque =
         PictureDecoder::premultiply(image.getData(), image.getDataLen(), glPrefersBgra());
     auto* t = new Texture2D();
@@ -70,8 +72,16 @@ void Texture2D::uploadRows(int y, int rows, const uint8_t* pixels) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, format, GL_UNSIGNED_BYTE, pixels);
 }
 
+void Texture2D::drawPending() {
+    if (!pendingDraw_) return;
+    std::function<void()> draw = std::move(pendingDraw_);
+    pendingDraw_ = nullptr;
+    draw();
+}
+
 Texture2D* Texture2D::createEmpty(int width, int height, float density) {
     if (width <= 0 || height <= 0) return nullptr;
+    FrameTrace::Zone zone("empty texture");
     auto* t = new Texture2D();
     t->density_ = density > 0 ? density : 1;
     if (!t->upload(width, height, nullptr)) {
@@ -198,6 +208,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
 }
 
 Texture2D* TextureCache::loadNow(const std::string& key) {
+    FrameTrace::Zone zone("picture loaded now", key);
     Image image;
     if (!image.initWithImageFile(key)) return nullptr;  // Image logged why
     // A file outside the content (the game's own saved pictures) has the running density.
@@ -246,6 +257,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
 }
 
 void TextureCache::removeUnusedTextures() {
+    FrameTrace::Zone zone("unused pictures let go");
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second->getReferenceCount() == 1)
             it = textures_.erase(it);
@@ -285,6 +297,7 @@ void TextureCache::addImageAsync(const std::string& name, Delivery delivery) {
 }
 
 void TextureCache::pump(double budgetMs) {
+    FrameTrace::Zone zone("pictures in the background");
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto spent = [&] {
@@ -342,6 +355,7 @@ bool TextureCache::uploadSlice(const std::string& key, int maxRows) {
         deliver(key, nullptr);
         return true;
     }
+    FrameTrace::Zone zone("picture rows up", key);
     if (!l.texture) {
         if (!fitsTheGpu(image)) {  // the rare picture of a set too large: the slow way
             l.job.reset();

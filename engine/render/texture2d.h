@@ -56,6 +56,12 @@ public:
     // its margins.
     void setMeasuredBox(const Rect& box) { measuredBox_ = box; }
 
+    // A texture whose pixels the GPU draws later (a copy of a render target): `draw` runs
+    // once, when the texture is first drawn with or the next frame begins (Renderer).
+    void setPendingDraw(std::function<void()> draw) { pendingDraw_ = std::move(draw); }
+    bool hasPendingDraw() const { return bool(pendingDraw_); }
+    void drawPending();  // runs the pending draw now, if any
+
     void setAntiAliasTexParameters();  // smoothed (linear) sampling
     void setAliasTexParameters();      // non-smoothed (nearest) sampling
     bool isSmoothed() const { return smoothed_; }
@@ -92,6 +98,7 @@ private:
     bool opaque_ = false;
     Rect measuredBox_;
     std::string path_;
+    std::function<void()> pendingDraw_;
 };
 
 class TextureCache {

@@ -9,6 +9,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/animation.h"
 #include "engine/render/clipping_node.h"
+#include "engine/render/gl.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/layer_color.h"
 #include "engine/render/progress_timer.h"
@@ -225,11 +226,31 @@ TEST_F(NodesTest, ClippingNodeMasksItsChildren) {
         {0.05f, false, false, true, false},  // the faint half does not count
         {0.05f, true, true, false, true},    // inverted: everything but the opaque half
     };
+    // A render target has a stencil only while its clips draw: it clips as the frame does,
+    // and holds no stencil afterwards (its drawing stays on the rasteriser's fast path).
+    RefPtr<RenderTexture> target(RenderTexture::create(kW, kH, 1));
+    ASSERT_TRUE(target);
+    auto stencilOfTarget = [&] {
+        target->begin();
+        GLint type = -1;
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        target->end();
+        return type;
+    };
     for (const Case& c : cases) {
         Image img = draw(build(c.threshold, c.inverted).get());
         EXPECT_EQ(at(img, 12, 20) == kRed, c.faintShown) << c.threshold << " inv " << c.inverted;
         EXPECT_EQ(at(img, 36, 20) == kRed, c.opaqueShown) << c.threshold << " inv " << c.inverted;
         EXPECT_EQ(at(img, 50, 44) == kRed, c.outsideShown) << c.threshold << " inv " << c.inverted;
+        target->beginWithClear(0, 0, 0, 1);
+        build(c.threshold, c.inverted)->visit(*renderer_, AffineTransform::IDENTITY);
+        target->end();
+        Image inTarget = target->newImage();
+        EXPECT_EQ(std::vector<uint8_t>(inTarget.getData(), inTarget.getData() + inTarget.getDataLen()),
+                  std::vector<uint8_t>(img.getData(), img.getData() + img.getDataLen()))
+            << "in a render target: " << c.threshold << " inv " << c.inverted;
+        EXPECT_EQ(stencilOfTarget(), GL_NONE);
     }
 
     // Nested: an inverted clip (hole 0..16 x 0..48) inside a normal one (0..32 x 0..48).
@@ -246,6 +267,28 @@ TEST_F(NodesTest, ClippingNodeMasksItsChildren) {
     EXPECT_EQ(at(img, 8, 4), kGreen);
     EXPECT_EQ(at(img, 40, 4), kBlack);
     EXPECT_EQ(renderer_->getClipDepth(), 0);
+
+    // The same nested clips in a render target, while a clip of the frame is open around it
+    // and a smaller target clips in between: each keeps its own stencil.
+    RefPtr<ClippingNode> frameClip(ClippingNode::create(LayerColor::create(kWhite, 8, 8)));
+    RefPtr<RenderTexture> small(RenderTexture::create(16, 16, 1));
+    ASSERT_TRUE(small);
+    renderer_->beginFrame();
+    renderer_->beginClipStencil(1, false);
+    frameClip->getStencil()->visit(*renderer_, AffineTransform::IDENTITY);
+    renderer_->endClipStencil();
+    target->beginWithClear(0, 0, 0, 1);
+    small->beginWithClear(0, 0, 0, 0);
+    build(1, false)->visit(*renderer_, AffineTransform::IDENTITY);
+    small->end();
+    outer->visit(*renderer_, AffineTransform::IDENTITY);
+    target->end();
+    renderer_->popClip();  // the frame's own clip
+    renderer_->endFrame();
+    Image nested = target->newImage();
+    EXPECT_EQ(std::vector<uint8_t>(nested.getData(), nested.getData() + nested.getDataLen()),
+              std::vector<uint8_t>(img.getData(), img.getData() + img.getDataLen()));
+    EXPECT_EQ(stencilOfTarget(), GL_NONE);
 }
 
 TEST_F(NodesTest, RenderTextureKeepsRowsColoursAndFiles) {

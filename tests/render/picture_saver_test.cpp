@@ -62,8 +62,15 @@ protected:
 TEST_F(PictureSaverTest, TheFileAndTheUprightCopyHoldWhatASaveAtOnceWrote) {
     RefPtr<RenderTexture> target = drawnPicture();
     const std::vector<uint8_t> atOnce = target->newImage().encodePNG();
+    // Two copies: one drawn when first drawn with, one when the next frame begins.
     RefPtr<Texture2D> upright(target->newUprightTexture());
-    ASSERT_TRUE(upright);
+    RefPtr<Texture2D> byFrame(target->newUprightTexture());
+    ASSERT_TRUE(upright && byFrame);
+    EXPECT_TRUE(upright->hasPendingDraw());
+    const Image firstUse = shown(upright.get());
+    renderer_->beginFrame();
+    renderer_->endFrame();
+    EXPECT_FALSE(byFrame->hasPendingDraw());
     ASSERT_TRUE(PictureSaver::getInstance().save(target.get(), path("later.png")));
     target.reset();  // the saver keeps the picture until it has read it back
     PictureSaver::getInstance().pump();
@@ -74,7 +81,9 @@ TEST_F(PictureSaverTest, TheFileAndTheUprightCopyHoldWhatASaveAtOnceWrote) {
     Texture2D* fromFile = TextureCache::getInstance().addImage(path("later.png"));
     ASSERT_NE(fromFile, nullptr);
     EXPECT_EQ(upright->getContentSize(), fromFile->getContentSize());
-    const Image a = shown(upright.get()), b = shown(fromFile);
+    const Image a = shown(byFrame.get()), b = shown(fromFile);
+    EXPECT_EQ(std::vector<uint8_t>(firstUse.getData(), firstUse.getData() + firstUse.getDataLen()),
+              std::vector<uint8_t>(b.getData(), b.getData() + b.getDataLen()));
     EXPECT_EQ(std::vector<uint8_t>(a.getData(), a.getData() + a.getDataLen()),
               std::vector<uint8_t>(b.getData(), b.getData() + b.getDataLen()));
 }
