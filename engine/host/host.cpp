@@ -130,6 +130,7 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
     director->setFrameWorkHook([] {
         TextureCache::getInstance().pump(4.0);
         PictureSaver::getInstance().pump();
+        Texture2D::trimSpares();
     });
     if (!options.dataDir.empty()) {
         files.setWritablePath(options.dataDir);

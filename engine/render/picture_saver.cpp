@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +15,7 @@
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/render/picture_margins.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -37,6 +40,10 @@ size_t largestFile(int width, int height, bool rgbOnly) {
 struct PictureSaver::Job {
     RefPtr<RenderTexture> unread;  // main thread: the picture not yet read back
     unsigned savedAt = 0;          // main thread: the saver's pumps before the save
+    std::vector<uint8_t> drawn;    // its pixels as the GPU held them (Renderer::readPixelsAsDrawn)
+    int rowsRead = 0;              // of `drawn`, from the bottom
+    int drawnWidth = 0, drawnHeight = 0;
+    bool bgra = false;
     RefPtr<Texture2D> shownAs;     // main thread: gets `box` when the job ends
     Rect box;                      // the picture's drawn box, measured with the encoding
     Image image;
@@ -125,12 +132,36 @@ void PictureSaver::queue(const std::shared_ptr<Job>& job) {
     wake_.notify_one();
 }
 
-void PictureSaver::readBack(Job& job) {
-    job.image = job.unread->newImage();
+bool PictureSaver::readBack(Job& job, double budgetMs) {
+    FrameTrace::Zone zone("saved picture read back");
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    RenderTexture& target = *job.unread;
+    const int width = target.getPixelsWide(), height = target.getPixelsHigh();
+    if (job.drawn.empty()) {
+        job.drawn.resize(size_t(width) * height * 4);
+        job.drawnWidth = width;
+        job.drawnHeight = height;
+        job.bgra = Renderer::readsBgra();
+    }
+    // A quarter of a megabyte a slice: the driver's copy of it takes well under a millisecond.
+    const int slice = std::max(1, (1 << 18) / (width * 4));
+    do {
+        const int rows = std::min(slice, height - job.rowsRead);
+        target.readRowsAsDrawn(job.rowsRead, rows, job.drawn.data() + size_t(job.rowsRead) * width * 4);
+        job.rowsRead += rows;
+    } while (job.rowsRead < height &&
+             std::chrono::duration<double, std::milli>(Clock::now() - start).count() < budgetMs);
+    if (job.rowsRead < height) return false;
     job.unread.reset();
+    return true;
 }
 
 void PictureSaver::write(Job& job) {
+    if (!job.drawn.empty()) {  // un-premultiplied here, off the game thread
+        job.image = straightImage(job.drawn.data(), job.drawnWidth, job.drawnHeight, job.bgra);
+        job.drawn = {};
+    }
     if (job.shownAs) job.box = picture_margins::measureDrawnBox(job.image);
     std::vector<uint8_t> bytes = job.jpeg ? job.image.encodeJPEG() : job.image.encodePNG(job.rgbOnly);
     job.image = Image();
@@ -164,7 +195,7 @@ void PictureSaver::run() {
 
 void PictureSaver::finish(const std::shared_ptr<Job>& job) {
     if (job->unread) {
-        readBack(*job);
+        readBack(*job, INFINITY);
         write(*job);
         end(job);
         return;
@@ -206,8 +237,7 @@ void PictureSaver::pump() {
     // in this frame would wait for the GPU to draw it.
     for (const auto& job : pending_)
         if (job->unread && job->savedAt < pumps_) {
-            readBack(*job);
-            queue(job);
+            if (readBack(*job, kReadBackMs)) queue(job);
             break;
         }
     ++pumps_;

@@ -51,7 +51,10 @@ private:
     PictureSaver() = default;
     struct Job;
     bool start(std::shared_ptr<Job> job, const std::string& path, size_t bytes);
-    static void readBack(Job& job);  // main thread
+    // Main thread: reads the next rows of the job's picture until `budgetMs` is spent (at
+    // least one slice); true once it is wholly read.
+    static bool readBack(Job& job, double budgetMs);
+    static constexpr double kReadBackMs = 2;  // a frame's time for reading back
     static void write(Job& job);  // encode and commit; any thread
     void finish(const std::shared_ptr<Job>& job);  // write here or wait for the worker, then end
     void end(const std::shared_ptr<Job>& job);     // main thread: log, forget

@@ -115,6 +115,14 @@ Image RenderTexture::newImage() const {
     return image;
 }
 
+void RenderTexture::readRowsAsDrawn(int first, int rows, uint8_t* out) const {
+    Renderer* r = Renderer::current();
+    if (!r || !fbo_) return;
+    r->pushRenderTarget({fbo_, width_, height_, density_});
+    r->readPixelsAsDrawn(0, first, width_, rows, out);
+    r->popRenderTarget();
+}
+
 Texture2D* RenderTexture::newUprightTexture() const {
     FrameTrace::Zone zone("upright copy");
     Renderer* r = Renderer::current();

@@ -36,6 +36,9 @@ public:
 
     // The pixels (getPixelsWide x getPixelsHigh), first row = top of the picture, straight alpha.
     Image newImage() const;
+    // Rows [first, first + rows) counted from the bottom, as the GPU holds them
+    // (Renderer::readPixelsAsDrawn), into `out`.
+    void readRowsAsDrawn(int first, int rows, uint8_t* out) const;
     // A copy of the picture, made on the GPU, that stands the right way up like a picture
     // loaded from a file (same pixels, density and sampling); null without a renderer. Its
     // pixels are drawn when it is first drawn with or the next frame begins

@@ -573,6 +573,7 @@ Renderer::~Renderer() {
     for (TargetFrame& t : m.saved) m.takeBackStencil(t);
     m.takeBackStencil(m.target);
     for (const SpareStencil& s : m.spareStencils) glDeleteRenderbuffers(1, &s.name);
+    Texture2D::freeSpares();  // the window frame's copy among them
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
     glDeleteTextures(1, &m.white);
@@ -810,11 +811,23 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
     // One buffer kept for every read-back: fresh pages for each capture cost more than the copy.
     std::vector<uint8_t>& buffer = impl_->readBuffer;
     if (buffer.size() < size_t(width) * height * 4) buffer.resize(size_t(width) * height * 4);
-    const uint8_t* data = buffer.data();
+    readPixelsAsDrawn(x, y, width, height, buffer.data());
+    return straightImage(buffer.data(), width, height, glPrefersBgra());
+}
+
+bool Renderer::readsBgra() {
+    return glPrefersBgra();
+}
+
+void Renderer::readPixelsAsDrawn(int x, int y, int width, int height, uint8_t* out) {
+    if (width <= 0 || height <= 0) return;
+    flush();
     // Reading in the frame's own BGRA order is a plain copy for the driver.
-    const bool bgra = glPrefersBgra();
-    glReadPixels(x, y, width, height, bgra ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE,
-                 buffer.data());
+    glReadPixels(x, y, width, height, glPrefersBgra() ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE,
+                 out);
+}
+
+Image straightImage(const uint8_t* data, int width, int height, bool bgra) {
     const int ri = bgra ? 2 : 0, bi = bgra ? 0 : 2;
     // 255 / a in 16.16 fixed point, so un-premultiplying needs no division per pixel.
     static const auto inverse = [] {

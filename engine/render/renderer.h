@@ -67,6 +67,10 @@ struct TexCoords {
     Vec2 bl, br, tl, tr;
 };
 
+// Pixels as Renderer::readPixelsAsDrawn gives them, as an image: first row top, straight
+// alpha. Touches no GL: any thread.
+Image straightImage(const uint8_t* drawn, int width, int height, bool bgra);
+
 // Premultiplies a display colour and opacity into a vertex colour.
 inline Color4B premultiplied(Color3B c, uint8_t opacity) {
     return {uint8_t((c.r * opacity + 127) / 255), uint8_t((c.g * opacity + 127) / 255),
@@ -155,6 +159,11 @@ public:
     // Pixels of the current target (frame or render target), first row = top, straight alpha.
     // Flushes and waits first.
     Image readPixels(int x, int y, int width, int height);
+    // The same pixels as the GPU holds them, into `out` (width x height x 4 bytes):
+    // premultiplied, GL's rows bottom-up, BGRA where readsBgra(). Only flushes: the driver
+    // waits for what it must. straightImage() turns them into an image on any thread.
+    void readPixelsAsDrawn(int x, int y, int width, int height, uint8_t* out);
+    static bool readsBgra();
     // The whole frame as an opaque PNG at `path` (atomic write). False, with a log line, on
     // failure.
     bool saveScreenshot(const std::string& path);

@@ -20,7 +20,48 @@ namespace engine {
 
 namespace {
 
-size_t liveBytes = 0, peakBytes = 0;  // every texture's pixels, for the figures of --stats
+size_t liveBytes = 0, peakBytes = 0;  // every texture's pixels (spares too), for --stats
+
+// Large textures let go are kept as spares for a picture of the same size: a software
+// rasteriser (and many phone drivers) spends several milliseconds making and clearing the
+// memory of a screen-sized texture and as long again freeing it, while the backgrounds of
+// the screens share one size. Beyond kSpareBytes, trimSpares() frees one spare a frame.
+struct Spare {
+    GLuint name = 0;
+    int width = 0, height = 0;
+};
+// Bumped by freeSpares(): a texture let go after it belongs to a context that is gone, and
+// its name is never kept.
+unsigned spareContext = 0;
+constexpr size_t kSmallestSpare = size_t(1) << 20;  // bytes: smaller ones are cheap to make
+constexpr size_t kSpareBytes = size_t(48) << 20;
+std::deque<Spare> spares;  // oldest first
+size_t spareBytes = 0;
+
+size_t bytesOf(int width, int height) {
+    return size_t(width) * height * 4;
+}
+
+// The name of a spare of that size, taken out of the spares; 0 when there is none.
+GLuint takeSpare(int width, int height) {
+    for (auto it = spares.rbegin(); it != spares.rend(); ++it)
+        if (it->width == width && it->height == height) {
+            const GLuint name = it->name;
+            spares.erase(std::next(it).base());
+            spareBytes -= bytesOf(width, height);
+            liveBytes -= bytesOf(width, height);
+            return name;
+        }
+    return 0;
+}
+
+void freeSpare() {
+    const Spare s = spares.front();
+    spares.pop_front();
+    glDeleteTextures(1, &s.name);
+    spareBytes -= bytesOf(s.width, s.height);
+    liveBytes -= bytesOf(s.width, s.height);
+}
 
 float densityOrDefault(float density) {
     if (density > 0) return density;
@@ -113,12 +154,19 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
         logError("texture: %dx%d is larger than the GPU's %d", width, height, maxSize);
         return false;
     }
-    glGenTextures(1, &name_);
+    context_ = spareContext;
+    name_ = takeSpare(width, height);
+    const bool spare = name_ != 0;
+    if (!spare) glGenTextures(1, &name_);
     if (!name_) return false;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (glPrefersBgra()) {
+    if (spare) {
+        if (pixels)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height,
+                            glPrefersBgra() ? GL_BGRA_EXT : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    } else if (glPrefersBgra()) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                      pixels);
     } else {
@@ -138,8 +186,26 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
 }
 
 Texture2D::~Texture2D() {
+    if (name_ && getMemoryBytes() >= kSmallestSpare && context_ == spareContext) {
+        spares.push_back({name_, width_, height_});
+        spareBytes += getMemoryBytes();
+        return;
+    }
     if (name_) glDeleteTextures(1, &name_);
     liveBytes -= getMemoryBytes();
+}
+
+void Texture2D::trimSpares() {
+    if (spareBytes > kSpareBytes) freeSpare();
+}
+
+void Texture2D::freeSpares() {
+    while (!spares.empty()) freeSpare();
+    ++spareContext;
+}
+
+size_t Texture2D::getSpareMemoryBytes() {
+    return spareBytes;
 }
 
 void Texture2D::setAntiAliasTexParameters() {
@@ -276,6 +342,7 @@ void TextureCache::removeAllTextures() {
     stopLoading();
     PictureSaver::getInstance().finishAll();  // what is saved is read back while the GL lasts
     textures_.clear();
+    Texture2D::freeSpares();
 }
 
 // --- loading in the background ---------------------------------------------------------
@@ -310,12 +377,17 @@ void TextureCache::pump(double budgetMs) {
     // Reading is cheap next to decoding, but a screen may ask for dozens of files at once.
     for (bool first = true; !toRead_.empty() && (first || spent() < budgetMs / 4); first = false)
         readNext();
-    // A quarter of a megabyte a slice (about a millisecond on a software rasteriser), so the
-    // last slice of a frame overshoots its budget by little.
-    for (bool first = true; !toUpload_.empty() && (first || spent() < budgetMs); first = false) {
+    // A quarter of a megabyte a slice (about a millisecond on a software rasteriser); a slice
+    // starts only when one as long as the last still fits, so a busy machine does not push
+    // the frame past its budget by a slice.
+    double sliceMs = 0;
+    for (bool first = true; !toUpload_.empty() && (first || spent() + sliceMs < budgetMs);
+         first = false) {
         const std::string key = toUpload_.front();
         const int width = std::max(1, loading_[key].job->image.getWidth());
+        const double before = spent();
         uploadSlice(key, std::max(1, (1 << 16) / width));
+        sliceMs = spent() - before;
     }
 }
 

@@ -41,9 +41,16 @@ public:
     float getDensity() const { return density_; }  // pixels per point
     Size getContentSize() const { return {width_ / density_, height_ / density_}; }  // points
     size_t getMemoryBytes() const { return size_t(width_) * height_ * 4; }
-    // Bytes of every live texture, cached or not (render targets included), now and at most.
+    // Bytes of every live texture, cached or not (render targets and spares included), now
+    // and at most.
     static size_t getTotalMemoryBytes();
     static size_t getPeakMemoryBytes();
+    // Large textures let go wait as spares for a new texture of their size (making and freeing
+    // one costs a frame several milliseconds). Once a frame: frees the oldest spare while
+    // they hold more than a few screens' worth.
+    static void trimSpares();
+    static void freeSpares();  // every spare (the GL context is about to go)
+    static size_t getSpareMemoryBytes();
     const std::string& getPath() const { return path_; }  // full path of the file, or ""
     bool hasPremultipliedAlpha() const { return true; }
     // True when every pixel of the picture is fully opaque (never for render targets).
@@ -92,6 +99,7 @@ private:
     static inline unsigned uploads_ = 0;
     static inline int sizeLimit_ = 0;
     unsigned name_ = 0;
+    unsigned context_ = 0;  // the spares' context when it was made
     int width_ = 0, height_ = 0;
     float density_ = 1;
     bool smoothed_ = true;

@@ -82,5 +82,7 @@ private:
     static std::string flavorName();
     static std::string iconDirectory(const std::string& name);
     static std::string decorationDirectory(const std::string& name);
-    static std::string mixLayerPath();
+
+public:
+    static std::string mixLayerPath();  // the layout of the mix in the bowl, per kind
 };

@@ -828,5 +828,8 @@ void CandyBoxDecoration::reset() {
 }
 
 std::vector<std::string> CandyBoxDecoration::picturesToPreload() const {
-    return layoutPictures({"EatLayer.csb"}, ParticleLayer::pictureFiles());
+    // The finishing dialog and the photo screen open from here too.
+    std::vector<std::string> more = ParticleLayer::pictureFiles();
+    for (std::string& name : CameraLayer::picturesShownFirst()) more.push_back(std::move(name));
+    return layoutPictures({"EatLayer.csb", kDialogLayout}, std::move(more));
 }

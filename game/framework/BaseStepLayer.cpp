@@ -58,8 +58,9 @@ void BaseStepLayer::onEnter() {
 
 void BaseStepLayer::onEnterTransitionDidFinish() {
     Layer::onEnterTransitionDidFinish();
-    TextureCache::getInstance().removeUnusedTextures();
+    // Loaded pictures the screen names are held before the sweep lets go of the rest.
     if (!preload) preload = TexturePreload::create(picturesToPreload());
+    TextureCache::getInstance().removeUnusedTextures();
     KeyBackEvent::getInstance()->addBackEvent([this] { return onBack(); }, this);
     if (!studioLayer) return;
     if (!studioLayer->clickCallback)

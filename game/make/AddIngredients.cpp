@@ -6,6 +6,7 @@
 #include "engine/action/actions.h"
 #include "engine/director/director.h"
 #include "engine/director/transition.h"
+#include "engine/layout/layout_loader.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
@@ -18,6 +19,7 @@
 #include "game/framework/EllipseActions.h"
 #include "game/framework/StudioLayer.h"
 #include "game/make/ChooseFlavor.h"
+#include "game/make/MixLayer.h"
 #include "game/make/ParticleLayer.h"
 
 using namespace engine;
@@ -276,6 +278,11 @@ void AddIngredients::gotToNext() {
 }
 
 std::vector<std::string> AddIngredients::picturesToPreload() const {
-    return layoutPictures({FoodData::getFood() == 2 ? "MixLayer.csb" : "ChooseFlavor.csb"},
-                          ParticleLayer::pictureFiles());
+    std::vector<std::string> names = ParticleLayer::pictureFiles();
+    // The chocolate drop skips the flavour screen.
+    const std::vector<std::string> next = FoodData::getFood() == 2
+                                              ? MixLayer::picturesShownFirst()
+                                              : LayoutLoader::pictureFiles("ChooseFlavor.csb");
+    names.insert(names.end(), next.begin(), next.end());
+    return names;
 }

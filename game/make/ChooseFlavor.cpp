@@ -17,6 +17,7 @@
 #include "game/framework/ActionHelper.h"
 #include "game/framework/FrameStatus.h"
 #include "game/framework/StudioLayer.h"
+#include "game/make/MixLayer.h"
 #include "game/make/ParticleLayer.h"
 
 using namespace engine;
@@ -185,5 +186,7 @@ void ChooseFlavor::gotToNext() {
 }
 
 std::vector<std::string> ChooseFlavor::picturesToPreload() const {
-    return layoutPictures({"MixLayer.csb"}, ParticleLayer::pictureFiles());
+    std::vector<std::string> names = MixLayer::picturesShownFirst();
+    for (std::string& name : ParticleLayer::pictureFiles()) names.push_back(std::move(name));
+    return names;
 }

@@ -240,8 +240,13 @@ void FrozenLayer::next() {
 }
 
 std::vector<std::string> FrozenLayer::picturesToPreload() const {
+    // Its own later pictures first (the candy's stages, the frost, the fridge door's
+    // inside), which no node holds yet, so the sweep on entering keeps them.
+    std::vector<std::string> more = FoodData::getFrozenPaths();
+    for (int i = 1; i <= 4; ++i) more.push_back("PNG/lollipop/5/refrigerator" + std::to_string(i) + ".png");
+    for (std::string& name : RewardLayer::picturesToPreload()) more.push_back(std::move(name));
     if (FoodData::getFood() == 1)
-        return layoutPictures({"GumdorpDipLayer.csb"}, RewardLayer::picturesToPreload());
-    return layoutPictures({FoodData::getDecorationCSB(), "DecorationCandyUI.csb"},
-                          RewardLayer::picturesToPreload());
+        return layoutPictures({"refrigerator.csb", "GumdorpDipLayer.csb"}, std::move(more));
+    return layoutPictures({"refrigerator.csb", FoodData::getDecorationCSB(), "DecorationCandyUI.csb"},
+                          std::move(more));
 }

@@ -22,7 +22,7 @@ public:
     static FrozenLayer* create();
     bool init() override;
     void onEnterTransitionDidFinish() override;
-    std::vector<std::string> picturesToPreload() const override;  // the next screen's
+    std::vector<std::string> picturesToPreload() const override;  // its later ones, the next screen's
     void touchEnd(engine::Widget* widget) override;   // only "time" starts the freezing
 
     void timeEnd(QorvComponent* component, OperateListner* listener);   // both may be null

@@ -467,6 +467,12 @@ void MixLayer::next() {
     Director::getInstance()->replaceScene(TransitionFade::create(0.8f, scene, Color3B::WHITE));
 }
 
+std::vector<std::string> MixLayer::picturesShownFirst() {
+    std::vector<std::string> more = FoodData::getFlavorInbowlPath();
+    more.push_back(kStoveFlame);
+    return layoutPictures({"MixLayer.csb", FoodData::mixLayerPath()}, std::move(more));
+}
+
 std::vector<std::string> MixLayer::picturesToPreload() const {
     // The mix's stages and drops show a few seconds into stirring: loaded from the start.
     std::vector<std::string> more = FoodData::getMixPath();

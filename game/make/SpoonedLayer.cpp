@@ -271,5 +271,7 @@ void SpoonedLayer::ending() {
 }
 
 std::vector<std::string> SpoonedLayer::picturesToPreload() const {
-    return layoutPictures({"FrozenLayer.csb", "refrigerator.csb"}, ParticleLayer::pictureFiles());
+    std::vector<std::string> more = FoodData::getFrozenPaths();  // the candy in the mould
+    for (std::string& name : ParticleLayer::pictureFiles()) more.push_back(std::move(name));
+    return layoutPictures({"FrozenLayer.csb", "refrigerator.csb"}, std::move(more));
 }

@@ -1,6 +1,11 @@
 #include "game/share/CameraHelper.h"
 
+#include <memory>
+
 #include "engine/base/log.h"
+#include "engine/director/director.h"
+#include "engine/director/scheduler.h"
+#include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
 #include "game/platform/android/AndroidBridge.h"
@@ -41,11 +46,26 @@ void CameraHelper::captureEnd() {
         callback_->completeCapture(nullptr);
         return;
     }
-    engine::Image image;
-    engine::Texture2D* texture = nullptr;
-    if (image.initWithImageFile(androidCameraSavePath))
-        texture = engine::Texture2D::createWithImage(image, androidCameraSavePath);
-    else
-        engine::log("camera: picture %s could not be loaded", androidCameraSavePath.c_str());
-    callback_->completeCapture(texture);
+    // A photo takes tens of milliseconds to decode and upload: that happens in the background,
+    // and what is left of it after kLoadWait seconds is done at once, so the picture comes
+    // within that time however busy the machine is.
+    const std::string path = androidCameraSavePath;
+    if (!engine::FileUtils::getInstance().isFileExist(path)) {
+        engine::log("camera: picture %s could not be loaded", path.c_str());
+        callback_->completeCapture(nullptr);
+        return;
+    }
+    auto delivered = std::make_shared<bool>(false);
+    auto& cache = engine::TextureCache::getInstance();
+    cache.addImageAsync(path, [this, path, delivered](engine::Texture2D* texture) {
+        *delivered = true;
+        if (!texture) engine::log("camera: picture %s could not be loaded", path.c_str());
+        if (callback_) callback_->completeCapture(texture);
+    });
+    if (*delivered) return;
+    engine::Director::getInstance()->getScheduler()->scheduleOnce(
+        [path, delivered](float) {
+            if (!*delivered) engine::TextureCache::getInstance().addImage(path);
+        },
+        this, kLoadWait, "camera picture " + path);
 }

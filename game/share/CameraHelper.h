@@ -25,9 +25,11 @@ public:
     virtual void close();                     // "closeCamera"
     virtual bool swapFrontAndBackCameras();   // "switchCamera"; whether it was answered
     virtual void capture();                   // "capture"; the answer comes later
-    // The reported picture to the capture callback: loaded from androidCameraSavePath, or null
-    // for an empty path or an unreadable file. Nothing without a callback.
+    // The reported picture to the capture callback: loaded from androidCameraSavePath (in the
+    // background, within kLoadWait seconds), or null for an empty path or an unreadable file.
+    // Nothing without a callback (then, or when the picture is loaded).
     virtual void captureEnd();
+    static constexpr float kLoadWait = 0.25f;
     virtual void saveToAlbum(engine::Image* image) {}
     virtual void saveCall(bool saved) {}
     virtual bool isCameraEnable();            // "isCameraEnable"; false when not answered

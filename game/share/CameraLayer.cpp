@@ -39,15 +39,10 @@ void addToRunningScene(Node* node) {
     if (Scene* scene = Director::getInstance()->getRunningScene()) scene->addChild(node);
 }
 
-// The size of a picture without making a texture of it; zero when it cannot be read.
+// The size of a picture in points (the screen before loads it); zero when it cannot be read.
 Size pictureSize(const std::string& name) {
-    Image image;
-    std::string path = FileUtils::getInstance().fullPathForFilename(name);
-    if (path.empty() || !image.initWithImageFile(path)) return Size::ZERO;
-    // In points: a picture of the 2x set has twice the pixels.
-    float density = FileUtils::getInstance().getDensityOfPath(path);
-    if (density <= 0) density = 1;
-    return Size(image.getWidth() / density, image.getHeight() / density);
+    Texture2D* texture = TextureCache::getInstance().addImage(name);
+    return texture ? texture->getContentSize() : Size::ZERO;
 }
 
 // The camera picture scaled to cover the whole visible screen, whatever its shape, so neither
@@ -70,6 +65,10 @@ CameraLayer* CameraLayer::create() {
         return nullptr;
     }
     return static_cast<CameraLayer*>(layer->autorelease());
+}
+
+std::vector<std::string> CameraLayer::picturesShownFirst() {
+    return layoutPictures({"CameraLayer.csb", "albumLayer.csb"}, {kFrameSizePicture});
 }
 
 CameraLayer::~CameraLayer() {

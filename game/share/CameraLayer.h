@@ -20,6 +20,8 @@ public:
     static constexpr float kCaptureTimeout = 10.0f;
 
     static CameraLayer* create();
+    // What it and its album show (for the screen before it to load).
+    static std::vector<std::string> picturesShownFirst();
     bool init() override;
     void onEnterTransitionDidFinish() override;
     void onExitTransitionDidStart() override;

@@ -154,6 +154,8 @@ protected:
         return nullptr;
     }
     // Steps until `done` or `limit` frames.
+    // Frames a photo may take: it loads in the background, finished at once after a while.
+    static constexpr int kPictureFrames = int(CameraHelper::kLoadWait * 60) + 5;
     template <class F> static bool stepUntil(F done, int limit = 120) {
         for (int i = 0; i < limit && !done(); ++i) step();
         return done();
@@ -206,7 +208,7 @@ TEST_F(ShareScreensTest, PhotoCombinesCameraAndBoxOpensTheAlbumAndReopensTheCame
         size_t captures = bridge_->count("capture");
         ASSERT_TRUE(stepUntil([&] { return bridge_->count("capture") > captures; }, 5));
         EXPECT_FALSE(dispatcher()->isEnabled()) << "touches wait for the picture";
-        ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, 5));
+        ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, kPictureFrames));
         AblumLayer* album = childOf<AblumLayer>(cam);
         EXPECT_EQ(bridge_->count("closeCamera"), size_t(round + 1));
         EXPECT_EQ(CameraHelper::getInstance()->getCaptureCallback(), nullptr);
@@ -249,7 +251,7 @@ TEST_F(ShareScreensTest, PhotoCoversTheFrameAndTheScreenOfATablet) {
     ASSERT_TRUE(cam);
     show(cam);
     tap(cam->studioLayer, "btn_photo");
-    ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, 10));
+    ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, kPictureFrames));
 
     const Image& photo = childOf<AblumLayer>(cam)->getPicture();
     ASSERT_EQ(photo.getWidth(), 960);
@@ -368,7 +370,7 @@ TEST_F(ShareScreensTest, ASecondPressWaitsUntilThePictureIsDone) {
     cam->touchEnd(photo);   // pressed again while the picture is taken
     step(3);
     native_entry::pictureCaptureNative(taken);
-    ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, 5));
+    ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, kPictureFrames));
     cam->touchEnd(photo);   // a finger that was already down when touches came back
     step(2);
     EXPECT_EQ(bridge_->count("requestRuntimePermissions"), 1u);
@@ -400,7 +402,7 @@ TEST_F(ShareScreensTest, ACaptureNeverAnsweredFailsAfterTheTimeoutWithTouchesBac
     EXPECT_EQ(childOf<AblumLayer>(cam), nullptr);
     bridge_->answerCapture = true;
     tap(cam->studioLayer, "btn_photo");
-    EXPECT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, 10));
+    EXPECT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, kPictureFrames));
     EXPECT_EQ(bridge_->count("capture"), 2u);
 }
 

@@ -508,6 +508,57 @@ TEST_F(NodesTest, TextureCacheLoadsOnceAndForgetsOnRequest) {
 // One small scene of every drawable kind, saved as a picture to look at
 // (build dir: render_demo.png): a sheet of coloured tiles, a rotated picture, a clipped
 // disc pattern with an inverted hole, a render texture's picture shown upright, and a bar.
+// A large texture let go waits as a spare: the next one of its size takes its memory and
+// shows only its own pixels, a render target's too; beyond a few screens' worth one spare a
+// frame is freed, and all go with the GL context.
+TEST_F(NodesTest, LargeTexturesLetGoAreReusedForTheirSize) {
+    auto solid = [](int w, int h, Color4B c) {
+        Image img(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) img.setPixel(x, y, c);
+        return img;
+    };
+    Texture2D::freeSpares();
+    unsigned first = 0;
+    {
+        RefPtr<Texture2D> red(Texture2D::createWithImage(solid(512, 512, kRed), "", 1));
+        first = red->getName();
+    }
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(Texture2D::getSpareMemoryBytes(), 512u * 512 * 4);
+    RefPtr<Texture2D> other(Texture2D::createWithImage(solid(512, 256, kGreen), "", 1));
+    EXPECT_NE(other->getName(), first);  // another size: a texture of its own
+    RefPtr<Texture2D> blue(Texture2D::createWithImage(solid(512, 512, kBlue), "", 1));
+    EXPECT_EQ(blue->getName(), first);
+    EXPECT_EQ(Texture2D::getSpareMemoryBytes(), 0u);
+    RefPtr<Sprite> shown(Sprite::createWithTexture(blue.get()));
+    shown->setPosition(kW / 2, kH / 2);
+    EXPECT_EQ(at(draw(shown.get()), kW / 2, kH / 2), kBlue);
+
+    blue.reset();
+    shown.reset();
+    AutoreleasePool::instance().drain();
+    RefPtr<RenderTexture> target(RenderTexture::create(512, 512, 1));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->getTexture()->getName(), first);
+    EXPECT_EQ(target->newImage().getPixel(10, 10), (Color4B{0, 0, 0, 0}));  // cleared when made
+    target.reset();
+    AutoreleasePool::instance().drain();
+
+    std::vector<RefPtr<Texture2D>> many;
+    for (int i = 0; i < 16; ++i)
+        many.emplace_back(Texture2D::createEmpty(1024, 1024 + i, 1));  // 4 MB each, all sizes apart
+    many.clear();
+    AutoreleasePool::instance().drain();
+    const size_t all = Texture2D::getSpareMemoryBytes();
+    EXPECT_GT(all, size_t(48) << 20);
+    Texture2D::trimSpares();
+    EXPECT_LT(Texture2D::getSpareMemoryBytes(), all);
+    EXPECT_GT(Texture2D::getSpareMemoryBytes(), size_t(48) << 20);  // one a frame
+    Texture2D::freeSpares();
+    EXPECT_EQ(Texture2D::getSpareMemoryBytes(), 0u);
+}
+
 TEST_F(NodesTest, DemoSceneOfEveryKindDrawsAndSaves) {
     context_->resize(320, 200);
     RefPtr<Node> scene(Node::create());
