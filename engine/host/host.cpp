@@ -128,9 +128,9 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
     // Pictures loaded in the background go up in slices: a frame spends at most about this
     // long on them.
     director->setFrameWorkHook([] {
-        TextureCache::getInstance().pump(4.0);
-        PictureSaver::getInstance().pump();
-        Texture2D::trimSpares();
+        const bool loading = TextureCache::getInstance().pump(4.0);
+        const bool reading = PictureSaver::getInstance().pump();
+        Texture2D::trimSpares(loading || reading);
     });
     if (!options.dataDir.empty()) {
         files.setWritablePath(options.dataDir);

@@ -230,14 +230,16 @@ void PictureSaver::end(const std::shared_ptr<Job>& ending) {
                  job->file.path.c_str(), std::strerror(job->error));
 }
 
-void PictureSaver::pump() {
+bool PictureSaver::pump() {
     FrameTrace::Zone zone("saved pictures");
     // One read-back a frame: each is a copy of the whole picture. Only of a picture saved in
     // an earlier frame: that frame's draw has let the GPU finish it, while reading one saved
     // in this frame would wait for the GPU to draw it.
+    bool read = false;
     for (const auto& job : pending_)
         if (job->unread && job->savedAt < pumps_) {
             if (readBack(*job, kReadBackMs)) queue(job);
+            read = true;
             break;
         }
     ++pumps_;
@@ -245,10 +247,11 @@ void PictureSaver::pump() {
         std::shared_ptr<Job> job = pending_.front();
         {
             std::lock_guard lock(mutex_);
-            if (job->state != Job::State::Done) return;  // saves end in the order they were made
+            if (job->state != Job::State::Done) return read;  // saves end in the order made
         }
         end(job);
     }
+    return read;
 }
 
 void PictureSaver::finishAll() {

@@ -41,8 +41,8 @@ public:
     // Main thread, once a frame: reads back one render target saved before this frame's
     // pump (the first pump after a save leaves it to the GPU), ends the writes the worker
     // has finished; a write that failed after all (the disk went away) leaves the old file
-    // and one log line.
-    void pump();
+    // and one log line. True when it read back pixels.
+    bool pump();
     // Main thread: returns once every save has been written (before the program ends).
     void finishAll();
     size_t getPendingCount() const { return pending_.size(); }

@@ -25,16 +25,24 @@ size_t liveBytes = 0, peakBytes = 0;  // every texture's pixels (spares too), fo
 // Large textures let go are kept as spares for a picture of the same size: a software
 // rasteriser (and many phone drivers) spends several milliseconds making and clearing the
 // memory of a screen-sized texture and as long again freeing it, while the backgrounds of
-// the screens share one size. Beyond kSpareBytes, trimSpares() frees one spare a frame.
+// the screens share one size. A spare is kept about five seconds (the next screen loads its
+// pictures soon after it opens; a saved picture is saved again after a dialog), and no more
+// than about three frames' worth: beyond either, trimSpares() frees one a frame.
 struct Spare {
     GLuint name = 0;
     int width = 0, height = 0;
+    unsigned letGoAt = 0;  // trimSpares() calls before it was let go
 };
+constexpr unsigned kSpareFrames = 300;
+unsigned trims = 0;
 // Bumped by freeSpares(): a texture let go after it belongs to a context that is gone, and
 // its name is never kept.
 unsigned spareContext = 0;
 constexpr size_t kSmallestSpare = size_t(1) << 20;  // bytes: smaller ones are cheap to make
-constexpr size_t kSpareBytes = size_t(48) << 20;
+size_t spareLimit() {
+    const Size frame = Director::getInstance()->getFrameSize();
+    return std::max(size_t(16) << 20, size_t(frame.width * frame.height) * 4 * 3);
+}
 std::deque<Spare> spares;  // oldest first
 size_t spareBytes = 0;
 
@@ -187,7 +195,7 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
 
 Texture2D::~Texture2D() {
     if (name_ && getMemoryBytes() >= kSmallestSpare && context_ == spareContext) {
-        spares.push_back({name_, width_, height_});
+        spares.push_back({name_, width_, height_, trims});
         spareBytes += getMemoryBytes();
         return;
     }
@@ -195,8 +203,13 @@ Texture2D::~Texture2D() {
     liveBytes -= getMemoryBytes();
 }
 
-void Texture2D::trimSpares() {
-    if (spareBytes > kSpareBytes) freeSpare();
+void Texture2D::trimSpares(bool busyFrame) {
+    FrameTrace::Zone zone("spare textures");
+    ++trims;
+    if (busyFrame) return;
+    if (spareBytes > spareLimit() ||
+        (!spares.empty() && trims - spares.front().letGoAt > kSpareFrames))
+        freeSpare();
 }
 
 void Texture2D::freeSpares() {
@@ -363,8 +376,9 @@ void TextureCache::addImageAsync(const std::string& name, Delivery delivery) {
     if (fresh) toRead_.push_back(key);
 }
 
-void TextureCache::pump(double budgetMs) {
+bool TextureCache::pump(double budgetMs) {
     FrameTrace::Zone zone("pictures in the background");
+    const bool idle = toRead_.empty() && toUpload_.empty() && loading_.empty();
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto spent = [&] {
@@ -380,15 +394,23 @@ void TextureCache::pump(double budgetMs) {
     // A quarter of a megabyte a slice (about a millisecond on a software rasteriser); a slice
     // starts only when one as long as the last still fits, so a busy machine does not push
     // the frame past its budget by a slice.
+    // The memory of a large texture (a background) takes a frame of its own to make, first
+    // thing in it: a software rasteriser clears it, which costs about as much as a few slices.
     double sliceMs = 0;
     for (bool first = true; !toUpload_.empty() && (first || spent() + sliceMs < budgetMs);
          first = false) {
         const std::string key = toUpload_.front();
-        const int width = std::max(1, loading_[key].job->image.getWidth());
+        const Loading& l = loading_[key];
+        const Image& image = l.job->image;
+        const bool large = !l.texture && image.getDataLen() >= kLargeTexture;
+        if (large && !first) break;
+        const int width = std::max(1, image.getWidth());
         const double before = spent();
-        uploadSlice(key, std::max(1, (1 << 16) / width));
+        uploadSlice(key, large ? 0 : std::max(1, (1 << 16) / width));
+        if (large) break;
         sliceMs = spent() - before;
     }
+    return !idle;
 }
 
 void TextureCache::stopLoading() {
@@ -444,6 +466,7 @@ bool TextureCache::uploadSlice(const std::string& key, int maxRows) {
         }
     }
     const int rows = std::min(maxRows, image.getHeight() - l.rowsDone);
+    if (rows <= 0) return false;  // only the texture's memory made this time
     l.texture->uploadRows(l.rowsDone, rows,
                           image.getData() + size_t(l.rowsDone) * image.getWidth() * 4);
     l.rowsDone += rows;

@@ -46,9 +46,10 @@ public:
     static size_t getTotalMemoryBytes();
     static size_t getPeakMemoryBytes();
     // Large textures let go wait as spares for a new texture of their size (making and freeing
-    // one costs a frame several milliseconds). Once a frame: frees the oldest spare while
-    // they hold more than a few screens' worth.
-    static void trimSpares();
+    // one costs a frame several milliseconds). Once a frame: frees the oldest spare when it
+    // has waited 300 frames or the spares hold more than three frames' worth (16 MB at least);
+    // a busy frame (pictures going up) frees none.
+    static void trimSpares(bool busyFrame = false);
     static void freeSpares();  // every spare (the GL context is about to go)
     static size_t getSpareMemoryBytes();
     const std::string& getPath() const { return path_; }  // full path of the file, or ""
@@ -126,8 +127,10 @@ public:
     // cached picture is delivered at once; asking again while it loads adds a delivery.
     void addImageAsync(const std::string& name, Delivery delivery = {});
     // Game thread, once a frame: hands read files to the worker and uploads decoded ones
-    // until `budgetMs` is spent (at least one slice, so every load ends).
-    void pump(double budgetMs);
+    // until `budgetMs` is spent (at least one slice, so every load ends; a large texture's
+    // memory is made alone at the start of a frame). False when nothing was loading.
+    bool pump(double budgetMs);
+    static constexpr size_t kLargeTexture = size_t(1) << 20;  // bytes
     size_t getLoadingCount() const { return loading_.size(); }  // asked for, not delivered
     // Drops every background load unfinished (its deliveries never run) and joins the worker.
     void stopLoading();

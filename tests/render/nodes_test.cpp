@@ -509,8 +509,8 @@ TEST_F(NodesTest, TextureCacheLoadsOnceAndForgetsOnRequest) {
 // (build dir: render_demo.png): a sheet of coloured tiles, a rotated picture, a clipped
 // disc pattern with an inverted hole, a render texture's picture shown upright, and a bar.
 // A large texture let go waits as a spare: the next one of its size takes its memory and
-// shows only its own pixels, a render target's too; beyond a few screens' worth one spare a
-// frame is freed, and all go with the GL context.
+// shows only its own pixels, a render target's too; beyond a few screens' worth, or after a
+// while, one spare a frame is freed, and all go with the GL context.
 TEST_F(NodesTest, LargeTexturesLetGoAreReusedForTheirSize) {
     auto solid = [](int w, int h, Color4B c) {
         Image img(w, h);
@@ -546,15 +546,22 @@ TEST_F(NodesTest, LargeTexturesLetGoAreReusedForTheirSize) {
     AutoreleasePool::instance().drain();
 
     std::vector<RefPtr<Texture2D>> many;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 8; ++i)
         many.emplace_back(Texture2D::createEmpty(1024, 1024 + i, 1));  // 4 MB each, all sizes apart
     many.clear();
     AutoreleasePool::instance().drain();
     const size_t all = Texture2D::getSpareMemoryBytes();
-    EXPECT_GT(all, size_t(48) << 20);
+    EXPECT_GT(all, size_t(16) << 20);  // more than this small frame's spares may hold
     Texture2D::trimSpares();
     EXPECT_LT(Texture2D::getSpareMemoryBytes(), all);
-    EXPECT_GT(Texture2D::getSpareMemoryBytes(), size_t(48) << 20);  // one a frame
+    EXPECT_GT(Texture2D::getSpareMemoryBytes(), size_t(16) << 20);  // one a frame
+    for (int i = 0; i < 310; ++i) Texture2D::trimSpares();  // frames go by: each spare in turn
+    EXPECT_EQ(Texture2D::getSpareMemoryBytes(), 0u);
+
+    RefPtr<Texture2D> last(Texture2D::createEmpty(1024, 1024, 1));
+    last.reset();
+    AutoreleasePool::instance().drain();
+    EXPECT_GT(Texture2D::getSpareMemoryBytes(), 0u);
     Texture2D::freeSpares();
     EXPECT_EQ(Texture2D::getSpareMemoryBytes(), 0u);
 }
