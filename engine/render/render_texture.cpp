@@ -42,10 +42,19 @@ bool RenderTexture::initWithSize(int width, int height, float wanted) {
     const int pixelsWide = int(std::lround(width * density)),
               pixelsHigh = int(std::lround(height * density));
     Texture2D* texture = Texture2D::createEmpty(pixelsWide, pixelsHigh, density);
-    if (!texture) return false;
-    width_ = pixelsWide;
-    height_ = pixelsHigh;
-    density_ = density;
+    return texture && attach(texture);
+}
+
+bool RenderTexture::initWithTexture(Texture2D* texture) {
+    if (!Node::init()) return false;
+    FrameTrace::Zone zone("render target made");
+    return Renderer::current() && texture && texture->makeStorage() && attach(texture);
+}
+
+bool RenderTexture::attach(Texture2D* texture) {
+    width_ = texture->getPixelsWide();
+    height_ = texture->getPixelsHigh();
+    density_ = texture->getDensity();
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &fbo_);
@@ -129,19 +138,22 @@ Texture2D* RenderTexture::newUprightTexture() const {
     Texture2D* source = getTexture();
     if (!r || !fbo_ || !source) return nullptr;
     const Size points = source->getContentSize();
-    RefPtr<RenderTexture> copy(
-        create(int(std::lround(points.width)), int(std::lround(points.height)), density_));
-    if (!copy || copy->width_ != width_ || copy->height_ != height_) return nullptr;
-    // Drawn unflipped, GL's bottom-up rows land top row first. Texel onto pixel (sampled at
-    // its centre), onto clear with premultiplied blending: every pixel is copied exactly.
-    // Drawn later: sampling a picture the GPU is still drawing would make this frame wait.
+    // Made and drawn later, memory included: sampling a picture the GPU is still drawing would
+    // make this frame wait. Drawn unflipped, GL's bottom-up rows land top row first. Texel
+    // onto pixel (sampled at its centre), onto clear with premultiplied blending: every pixel
+    // is copied exactly.
+    Texture2D* copy = Texture2D::createForLater(width_, height_, density_);
     RefPtr<Sprite> whole(Sprite::createWithTexture(source));
     whole->setPosition(points.width / 2, points.height / 2);
-    r->drawBeforeUse(copy->getTexture(), [copy, whole] {
+    r->drawBeforeUse(copy, [copy, whole] {
         FrameTrace::Zone zone("upright copy drawn");
-        copy->renderNode(whole.get());
+        auto* target = new RenderTexture();
+        RefPtr<RenderTexture> keep = RefPtr<RenderTexture>::adopt(target);
+        if (target->initWithTexture(copy)) target->renderNode(whole.get());
+        else logError("render texture: no upright copy of a %dx%d picture", copy->getPixelsWide(),
+                      copy->getPixelsHigh());
     });
-    return copy->getTexture();
+    return copy;
 }
 
 bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) const {

@@ -62,6 +62,8 @@ protected:
     ~RenderTexture() override;
 
 private:
+    bool initWithTexture(Texture2D* texture);  // draws into `texture` (its memory made now)
+    bool attach(Texture2D* texture);           // the framebuffer, the sprite, cleared
     int width_ = 0, height_ = 0;
     float density_ = 1;
     unsigned fbo_ = 0;

@@ -128,6 +128,20 @@ void Texture2D::drawPending() {
     draw();
 }
 
+Texture2D* Texture2D::createForLater(int width, int height, float density) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* t = new Texture2D();
+    t->density_ = density > 0 ? density : 1;
+    t->width_ = width;
+    t->height_ = height;
+    t->autorelease();
+    return t;
+}
+
+bool Texture2D::makeStorage() {
+    return name_ || upload(width_, height_, nullptr);
+}
+
 Texture2D* Texture2D::createEmpty(int width, int height, float density) {
     if (width <= 0 || height <= 0) return nullptr;
     FrameTrace::Zone zone("empty texture");
@@ -194,12 +208,13 @@ bool Texture2D::upload(int width, int height, const void* pixels) {
 }
 
 Texture2D::~Texture2D() {
-    if (name_ && getMemoryBytes() >= kSmallestSpare && context_ == spareContext) {
+    if (!name_) return;  // no memory made (a copy never drawn) or the GL failed
+    if (getMemoryBytes() >= kSmallestSpare && context_ == spareContext) {
         spares.push_back({name_, width_, height_, trims});
         spareBytes += getMemoryBytes();
         return;
     }
-    if (name_) glDeleteTextures(1, &name_);
+    glDeleteTextures(1, &name_);
     liveBytes -= getMemoryBytes();
 }
 

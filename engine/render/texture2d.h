@@ -35,6 +35,9 @@ public:
     static Texture2D* createWithImage(Image image, const std::string& path = "", float density = 0);
     // An uninitialised width x height pixel RGBA8 texture (render targets draw into it).
     static Texture2D* createEmpty(int width, int height, float density = 1);
+    // The same, its GPU memory made only by makeStorage() (its pending draw calls it).
+    static Texture2D* createForLater(int width, int height, float density = 1);
+    bool makeStorage();  // false on GL failure; true when made before
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
