@@ -110,6 +110,7 @@ void RenderTexture::clear(float red, float green, float blue, float alpha) {
 void RenderTexture::renderNode(Node* node) {
     Renderer* r = Renderer::current();
     if (!node || !r) return;
+    FrameTrace::Zone zone("drawn into a render target");
     begin();
     node->visit(*r, AffineTransform::IDENTITY);
     end();

@@ -111,6 +111,16 @@ std::vector<std::string> FoodData::getAddIngredientsNames() {
 
 std::string FoodData::mixLayerPath() { return "mixLayer/" + kindName() + ".csb"; }
 
+std::string FoodData::getStoveFlamePath() { return "PNG/lollipop/3/stove2.png"; }
+
+std::vector<std::string> FoodData::getMixLayoutsShownFirst() { return {"MixLayer.csb", mixLayerPath()}; }
+
+std::vector<std::string> FoodData::getMixPicturesShownFirst() {
+    std::vector<std::string> out = getFlavorInbowlPath();
+    out.push_back(getStoveFlamePath());
+    return out;
+}
+
 std::vector<std::string> FoodData::getFlavorInbowlPath() {
     // The chocolate drop is made with chocolate, whatever flavour the last candy had.
     const std::string flavour = foodIndex == kChocolateDrop ? "chocolate" : flavorName();
@@ -251,6 +261,10 @@ std::string FoodData::iconDirectory(const std::string& name) {
 
 std::string FoodData::decorationDirectory(const std::string& name) {
     return kDecorationRoots[sharedKind(name)] + name;
+}
+
+std::vector<std::string> FoodData::getFirstIconPath(const std::vector<std::string>& lists) {
+    return lists.empty() ? std::vector<std::string>{} : getIconPath(lists.front());
 }
 
 std::vector<std::string> FoodData::getIconPath(const std::string& name) {

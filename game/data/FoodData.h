@@ -53,6 +53,10 @@ public:
     static StudioLayer* getChooseFlavorMixLayer();     // every node opaque at scale 1
     static StudioLayer* getMixMixLayer();              // "flavorInbowl" nodes opaque at scale 1
     static std::vector<std::string> getFlavorInbowlPath();
+    static std::string getStoveFlamePath();  // the mixing stove's flame, flickering
+    // The layouts and pictures the mixing screen shows as it opens, for the screen before.
+    static std::vector<std::string> getMixLayoutsShownFirst();
+    static std::vector<std::string> getMixPicturesShownFirst();
     static std::string getFlavorParticlePath();
     static std::vector<std::string> getMixPath();
     static std::string getMixBadPath();
@@ -71,6 +75,8 @@ public:
     static std::vector<std::string> getDecBoxNames();
     static std::string getDecIconPath(const std::string& name);
     static std::vector<std::string> getIconPath(const std::string& name);
+    // The icons of the first of `lists` (a decoration screen shows them as it opens).
+    static std::vector<std::string> getFirstIconPath(const std::vector<std::string>& lists);
     static int getIconNum(const std::string& name);    // memoised per kind and category
     static std::vector<std::string> getDecPath(const std::string& name, int index);
     static std::vector<std::string> getAllDecorationPath();
@@ -82,7 +88,5 @@ private:
     static std::string flavorName();
     static std::string iconDirectory(const std::string& name);
     static std::string decorationDirectory(const std::string& name);
-
-public:
-    static std::string mixLayerPath();  // the layout of the mix in the bowl, per kind
+    static std::string mixLayerPath();
 };

@@ -464,5 +464,8 @@ void CandyDecoration::reset() {
 }
 
 std::vector<std::string> CandyDecoration::picturesToPreload() const {
-    return layoutPictures({FoodData::getDecorationBoxCSB()}, RewardLayer::picturesToPreload());
+    // The box screen's layouts and its first list of pieces, shown as it opens.
+    std::vector<std::string> more = FoodData::getFirstIconPath(FoodData::getDecBoxNames());
+    for (std::string& name : RewardLayer::picturesToPreload()) more.push_back(std::move(name));
+    return layoutPictures({"DecorationCandyUI.csb", FoodData::getDecorationBoxCSB()}, std::move(more));
 }

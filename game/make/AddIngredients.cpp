@@ -19,7 +19,6 @@
 #include "game/framework/EllipseActions.h"
 #include "game/framework/StudioLayer.h"
 #include "game/make/ChooseFlavor.h"
-#include "game/make/MixLayer.h"
 #include "game/make/ParticleLayer.h"
 
 using namespace engine;
@@ -278,11 +277,11 @@ void AddIngredients::gotToNext() {
 }
 
 std::vector<std::string> AddIngredients::picturesToPreload() const {
-    std::vector<std::string> names = ParticleLayer::pictureFiles();
     // The chocolate drop skips the flavour screen.
-    const std::vector<std::string> next = FoodData::getFood() == 2
-                                              ? MixLayer::picturesShownFirst()
-                                              : LayoutLoader::pictureFiles("ChooseFlavor.csb");
-    names.insert(names.end(), next.begin(), next.end());
-    return names;
+    std::vector<std::string> more = ParticleLayer::pictureFiles();
+    if (FoodData::getFood() != 2) return layoutPictures({"ChooseFlavor.csb"}, std::move(more));
+    for (std::string& name : FoodData::getMixPicturesShownFirst()) more.push_back(std::move(name));
+    for (const std::string& layout : FoodData::getMixLayoutsShownFirst())
+        for (std::string& name : LayoutLoader::pictureFiles(layout)) more.push_back(std::move(name));
+    return more;
 }

@@ -6,6 +6,7 @@
 #include "engine/director/director.h"
 #include "engine/director/transition.h"
 #include "engine/event/event_dispatcher.h"
+#include "engine/layout/layout_loader.h"
 #include "engine/layout/scroll_view.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/animation.h"
@@ -17,7 +18,6 @@
 #include "game/framework/ActionHelper.h"
 #include "game/framework/FrameStatus.h"
 #include "game/framework/StudioLayer.h"
-#include "game/make/MixLayer.h"
 #include "game/make/ParticleLayer.h"
 
 using namespace engine;
@@ -186,7 +186,9 @@ void ChooseFlavor::gotToNext() {
 }
 
 std::vector<std::string> ChooseFlavor::picturesToPreload() const {
-    std::vector<std::string> names = MixLayer::picturesShownFirst();
-    for (std::string& name : ParticleLayer::pictureFiles()) names.push_back(std::move(name));
-    return names;
+    std::vector<std::string> more = FoodData::getMixPicturesShownFirst();
+    for (std::string& name : ParticleLayer::pictureFiles()) more.push_back(std::move(name));
+    for (const std::string& layout : FoodData::getMixLayoutsShownFirst())
+        for (std::string& name : LayoutLoader::pictureFiles(layout)) more.push_back(std::move(name));
+    return more;
 }

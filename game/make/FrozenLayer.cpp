@@ -247,6 +247,8 @@ std::vector<std::string> FrozenLayer::picturesToPreload() const {
     for (std::string& name : RewardLayer::picturesToPreload()) more.push_back(std::move(name));
     if (FoodData::getFood() == 1)
         return layoutPictures({"refrigerator.csb", "GumdorpDipLayer.csb"}, std::move(more));
+    for (std::string& name : FoodData::getFirstIconPath(FoodData::getDecCandyNames()))
+        more.push_back(std::move(name));
     return layoutPictures({"refrigerator.csb", FoodData::getDecorationCSB(), "DecorationCandyUI.csb"},
                           std::move(more));
 }

@@ -335,6 +335,7 @@ void GumdorpDipLayer::handOver() {
 }
 
 std::vector<std::string> GumdorpDipLayer::picturesToPreload() const {
-    return layoutPictures({FoodData::getDecorationCSB(), "DecorationCandyUI.csb"},
-                          ParticleLayer::pictureFiles());
+    std::vector<std::string> more = FoodData::getFirstIconPath(FoodData::getDecCandyNames());
+    for (std::string& name : ParticleLayer::pictureFiles()) more.push_back(std::move(name));
+    return layoutPictures({FoodData::getDecorationCSB(), "DecorationCandyUI.csb"}, std::move(more));
 }

@@ -38,7 +38,6 @@ const char* kMixVoice = "sound/Voice Over/mix the ingredients,be careful not to 
 const char* kWatchOut = "sound/Voice Over/watch out.mp3";
 const char* kTryAgain = "sound/Voice Over/let's try again.mp3";
 const char* kSplash = "sound/General/splash.mp3";
-const char* kStoveFlame = "PNG/lollipop/3/stove2.png";
 const char* kWhisk0 = "PNG/lollipop/3/mixer0.png";
 const char* kWhisk1 = "PNG/lollipop/3/mix1.png";
 const char* kNextScreen = "SpoonedLayer";
@@ -140,7 +139,7 @@ bool MixLayer::init() {
     clipToBowlInside(mixNode_, node("bowl_inside"));
     if (bowl_) bowlRestPosition = bowl_->getPosition();
     if (auto* flame = dynamic_cast<Sprite*>(node("stove1_2")))
-        if (Action* flicker = flipBetween(flame, kStoveFlame, 0.1f)) flame->runAction(flicker);
+        if (Action* flicker = flipBetween(flame, FoodData::getStoveFlamePath(), 0.1f)) flame->runAction(flicker);
 
     for (Node* hidden : {bowl_, spoon_.get(), blender_.get(), static_cast<Node*>(bar_), node("Sprite_2")})
         if (hidden) hidden->setVisible(false);
@@ -465,12 +464,6 @@ void MixLayer::next() {
     else
         log("mix: no screen registered as %s yet; fading into an empty scene", kNextScreen);
     Director::getInstance()->replaceScene(TransitionFade::create(0.8f, scene, Color3B::WHITE));
-}
-
-std::vector<std::string> MixLayer::picturesShownFirst() {
-    std::vector<std::string> more = FoodData::getFlavorInbowlPath();
-    more.push_back(kStoveFlame);
-    return layoutPictures({"MixLayer.csb", FoodData::mixLayerPath()}, std::move(more));
 }
 
 std::vector<std::string> MixLayer::picturesToPreload() const {

@@ -36,9 +36,6 @@ public:
     static constexpr const char* spillTimer = "caculateShakeBad";
 
     static MixLayer* create();
-    // The pictures it shows as it opens: its layouts, the mix in the bowl, the stove's flame
-    // (for the screen before it to load).
-    static std::vector<std::string> picturesShownFirst();
     bool init() override;
     void onEnterTransitionDidFinish() override;
     std::vector<std::string> picturesToPreload() const override;  // its stages, the gift, the next screen
