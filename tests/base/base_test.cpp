@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/base/autorelease_pool.h"
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/base/math_types.h"
 #include "engine/base/random.h"
@@ -83,6 +86,38 @@ TEST(Log, FormatsWholeLinesIntoSink) {
     log("frameSize:width=%f,height=%f", 960.0, 640.0);
     setLogSink({});
     EXPECT_EQ(got, "frameSize:width=960.000000,height=640.000000");
+}
+
+// Zones nest under the one open, each frame starts empty, a zone still open when a frame
+// begins is forgotten without upsetting the next frame's nesting, and off records nothing.
+TEST(FrameTrace, KeepsEachFramesStepsNested) {
+    FrameTrace::setEnabled(true);
+    auto* straddling = new FrameTrace::Zone("straddling");
+    FrameTrace::beginFrame();
+    {
+        FrameTrace::Zone outer("outer", "a.png");
+        { FrameTrace::Zone inner("inner"); }
+        FrameTrace::Zone second("second");
+    }
+    delete straddling;  // closes after its frame was forgotten
+    { FrameTrace::Zone after("after"); }
+    const auto& e = FrameTrace::entries();
+    ASSERT_EQ(e.size(), 4u);
+    const std::pair<const char*, int> expected[] = {
+        {"outer a.png", 0}, {"inner", 1}, {"second", 1}, {"after", 0}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(e[i].what, expected[i].first);
+        EXPECT_EQ(e[i].depth, expected[i].second) << e[i].what;
+        EXPECT_GE(e[i].ms, 0);
+    }
+    EXPECT_GE(e[1].startMs, e[0].startMs);
+    const std::string listed = FrameTrace::describe(0, "> ");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 4);
+    EXPECT_EQ(listed.rfind("> ", 0), 0u);
+
+    FrameTrace::setEnabled(false);
+    { FrameTrace::Zone off("off"); }
+    EXPECT_TRUE(FrameTrace::entries().empty());
 }
 
 }  // namespace
