@@ -3,6 +3,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/texture2d.h"
 #include "engine//action/actions.h"
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/director/director.h"
@@ -130,6 +131,7 @@ bool BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::str
     RefPtr<RenderTexture> target(RenderTexture::create(int(size.width), int(size.height)));
     Renderer* renderer = Renderer::current();
     if (target && renderer) {
+        FrameTrace::Zone zone("drawn into a render target", name);
         target->begin();
         node->visit(*renderer, AffineTransform::IDENTITY);
         target->end();

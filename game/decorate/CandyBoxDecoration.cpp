@@ -4,6 +4,7 @@
 
 #include "engine/action/action_ease.h"
 #include "engine/action/actions.h"
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/base/ref_ptr.h"
@@ -719,6 +720,7 @@ void CandyBoxDecoration::openDialog() {
     if (panel) saveImage(panel, panel->getContentSize(), "cotainer.png");
     for (Node* slot : hidden) slot->setVisible(true);
 
+    FrameTrace::Zone zone("finishing dialog");
     dialog_ = StudioLayer::create(kDialogLayout);
     if (!dialog_) {
         log("CandyBoxDecoration: no finishing dialog %s", kDialogLayout);
@@ -779,6 +781,7 @@ void CandyBoxDecoration::dialogClick(StudioLayer* dialog, Widget* widget) {
             for (const char* n : wrapping)
                 if (Node* w = node(n)) w->setOpacity(255);
         }
+        FrameTrace::Zone zone("eating screen made");
         if (Scene* eating = EatLayer::scene()) Director::getInstance()->pushScene(eating);
         if (dialog == dialog_) dialog_ = nullptr;
         finishing_ = false;   // back from eating, "next" packs the box again
