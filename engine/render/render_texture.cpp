@@ -119,6 +119,7 @@ void RenderTexture::renderNode(Node* node) {
 Image RenderTexture::newImage() const {
     Renderer* r = Renderer::current();
     if (!r || !fbo_) return {};
+    if (Texture2D* t = getTexture()) t->drawPending();  // a picture read is drawn first
     r->pushRenderTarget({fbo_, width_, height_, density_});
     Image image = r->readPixels(0, 0, width_, height_);
     r->popRenderTarget();
@@ -128,6 +129,7 @@ Image RenderTexture::newImage() const {
 void RenderTexture::readRowsAsDrawn(int first, int rows, uint8_t* out) const {
     Renderer* r = Renderer::current();
     if (!r || !fbo_) return;
+    if (Texture2D* t = getTexture()) t->drawPending();
     r->pushRenderTarget({fbo_, width_, height_, density_});
     r->readPixelsAsDrawn(0, first, width_, rows, out);
     r->popRenderTarget();

@@ -9,6 +9,7 @@
 #include "engine/platform/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/layer.h"
@@ -199,19 +200,28 @@ void CameraLayer::completeCapture(Texture2D* texture) {
     stopListening();
 
     // The photo: the camera picture covering the screen, the box on top, cut to the frame.
+    // Drawn when the album first shows it or reads it (or the next frame begins), not in
+    // this frame: the picture has just gone up and the GPU has the screen to draw.
     const Size frameSize = photoFrame_->getContentSize();
     RefPtr<Sprite> photo(screenCovering(texture));
     RefPtr<RenderTexture> rt(
         RenderTexture::create(int(frameSize.width + 0.5f), int(frameSize.height + 0.5f)));
-    if (rt && photo) {
+    Renderer* renderer = Renderer::current();
+    if (rt && photo && renderer) {
         photo->setPosition(frameSize.width / 2, frameSize.height / 2);
-        Vec2 anchor = photoFrame_->getAnchorPoint(), position = photoFrame_->getPosition();
-        photoFrame_->setAnchorPoint(Vec2::ZERO);
-        photoFrame_->setPosition(Vec2::ZERO);
-        rt->renderNode(photo.get());
-        rt->renderNode(photoFrame_);
-        photoFrame_->setAnchorPoint(anchor);
-        photoFrame_->setPosition(position);
+        // The target holds the texture that holds this: the draw (or the renderer's end)
+        // lets go of it.
+        RefPtr<RenderTexture> target = rt;
+        RefPtr<Node> frame(photoFrame_);
+        renderer->drawBeforeUse(target->getTexture(), [target, photo, frame] {
+            Vec2 anchor = frame->getAnchorPoint(), position = frame->getPosition();
+            frame->setAnchorPoint(Vec2::ZERO);
+            frame->setPosition(Vec2::ZERO);
+            target->renderNode(photo.get());
+            target->renderNode(frame.get());
+            frame->setAnchorPoint(anchor);
+            frame->setPosition(position);
+        });
     } else {
         engine::logWarn("camera: no off-screen picture for the photo");
     }
