@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/base/frame_trace.h"
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
 #include "engine/platform/outbound.h"
@@ -112,6 +113,7 @@ void DesktopBridge::reply(const std::string& entryPoint, const std::vector<JavaA
 
 // The sample picture is copied so the game may move or delete "its" photo freely.
 std::string DesktopBridge::samplePictureCopy() {
+    engine::FrameTrace::Zone zone("camera sample copied");
     auto& files = engine::FileUtils::getInstance();
     auto data = files.getDataFromFile(kSamplePicture);
     if (data.empty()) return {};
