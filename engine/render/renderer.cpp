@@ -14,6 +14,7 @@
 #include "engine/render/image.h"
 #include "engine/render/quad_area.h"
 #include "engine/render/sprite_frame.h"
+#include "engine/render/still_part.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -177,6 +178,7 @@ struct Renderer::Impl {
 
     Stats current, last;
     std::vector<uint8_t> readBuffer;
+    StillPart still;
 
     explicit Impl(GLContext& c) : context(c) {}
 
@@ -499,6 +501,7 @@ Renderer::~Renderer() {
     m.texture.reset();
     m.programStateRef.reset();
     m.uniforms.clear();
+    m.still.reset();
     m.attachStencil(false);
     m.releaseWindowFrame();
     if (m.stencil) glDeleteRenderbuffers(1, &m.stencil);
@@ -516,6 +519,7 @@ GLContext& Renderer::getContext() const {
 }
 
 void Renderer::setWorldSize(const Size& size) {
+    impl_->still.release(*this);
     flush();
     impl_->worldSize = size;
     if (impl_->saved.empty()) {
@@ -528,6 +532,7 @@ const Size& Renderer::getWorldSize() const {
 }
 
 void Renderer::setViewport(const Rect& pixels) {
+    impl_->still.release(*this);
     flush();
     impl_->viewport = pixels;
     impl_->viewportSet = true;
@@ -543,6 +548,7 @@ const Rect& Renderer::getViewport() const {
 void Renderer::beginFrame(const Color4F& clearColour) {
     Impl& m = *impl_;
     m.context.makeCurrent();
+    m.still.release(*this);
     flush();
     m.current = {};
     m.saved.clear();
@@ -556,9 +562,13 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     glViewport(0, 0, m.context.getWidth(), m.context.getHeight());
     clear(clearColour, false);
     m.bindTarget();
+    // The world the projection shows (with none set, one point per pixel of the frame).
+    const Size world{2 / m.target.projection[0], 2 / m.target.projection[5]};
+    m.still.beginFrame(clearColour, world, m.target.viewport);
 }
 
 void Renderer::endFrame() {
+    impl_->still.release(*this);
     flush();
     impl_->copyWindowFrame();
     impl_->last = impl_->current;
@@ -572,6 +582,7 @@ const Renderer::Stats& Renderer::getCurrentStats() const {
     return impl_->current;
 }
 void Renderer::flush() {
+    impl_->still.release(*this);
     impl_->flush();
 }
 
@@ -587,6 +598,10 @@ void Renderer::drawQuad(const Quad& quad, const DrawState& state) {
 void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state) {
     if (count == 0) return;
     Impl& m = *impl_;
+    if (m.still.keeping()) {
+        m.still.keepQuads(quads, count, state);
+        return;
+    }
     // A fully transparent quad drawn "over" changes nothing (touch layers, faded-out nodes):
     // skipping it saves a full-size fill. Stencil shapes still count, custom programs may
     // output anything, so those always go through.
@@ -629,6 +644,7 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
 
 void Renderer::clear(const Color4F& c, bool depthAndStencil) {
     Impl& m = *impl_;
+    m.still.release(*this);
     flush();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
@@ -643,6 +659,10 @@ void Renderer::clear(const Color4F& c, bool depthAndStencil) {
 
 void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     Impl& m = *impl_;
+    if (m.still.keeping()) {
+        m.still.keepClip(StillPart::Clip::Begin, alphaThreshold, inverted);
+        return;
+    }
     flush();
     int level = int(m.target.clips.size());
     ClipLevel clip{inverted, level < kMaxClipLevels};
@@ -666,6 +686,10 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
 }
 
 void Renderer::endClipStencil() {
+    if (impl_->still.keeping()) {
+        impl_->still.keepClip(StillPart::Clip::EndStencil);
+        return;
+    }
     flush();
     impl_->target.writingStencil = false;
     impl_->applyClipState();
@@ -673,6 +697,10 @@ void Renderer::endClipStencil() {
 
 void Renderer::popClip() {
     Impl& m = *impl_;
+    if (m.still.keeping()) {
+        m.still.keepClip(StillPart::Clip::Pop);
+        return;
+    }
     flush();
     if (m.target.clips.empty()) return;
     m.target.clips.pop_back();
@@ -682,11 +710,27 @@ void Renderer::popClip() {
 }
 
 int Renderer::getClipDepth() const {
-    return int(impl_->target.clips.size());
+    return int(impl_->target.clips.size()) + impl_->still.keptClipDepth();
+}
+
+void Renderer::keepStillParts(bool on) {
+    if (on)
+        impl_->still.addMark();
+    else
+        impl_->still.removeMark();
+}
+
+void Renderer::startStillPart() {
+    impl_->still.start(*this);
+}
+
+void Renderer::endStillPart() {
+    impl_->still.end(*this);
 }
 
 void Renderer::pushRenderTarget(const RenderTargetInfo& info) {
     Impl& m = *impl_;
+    m.still.release(*this);
     flush();
     m.saved.push_back(m.target);
     m.target = TargetFrame{};
@@ -699,6 +743,7 @@ void Renderer::pushRenderTarget(const RenderTargetInfo& info) {
 
 void Renderer::popRenderTarget() {
     Impl& m = *impl_;
+    m.still.release(*this);
     flush();
     if (m.saved.empty()) return;
     m.target = m.saved.back();
@@ -708,7 +753,7 @@ void Renderer::popRenderTarget() {
 
 Image Renderer::readPixels(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
-    finish();
+    finish();  // sends kept still draws too
     // One buffer kept for every read-back: fresh pages for each capture cost more than the copy.
     std::vector<uint8_t>& buffer = impl_->readBuffer;
     if (buffer.size() < size_t(width) * height * 4) buffer.resize(size_t(width) * height * 4);
@@ -752,6 +797,7 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
 
 Image Renderer::readScreen() {
     Impl& m = *impl_;
+    m.still.release(*this);
     flush();
     glBindFramebuffer(GL_FRAMEBUFFER, m.frameFramebuffer());
     Image shot = readPixels(0, 0, m.context.getWidth(), m.context.getHeight());

@@ -138,6 +138,14 @@ public:
     void popClip();         // ends the innermost clip
     int getClipDepth() const;
 
+    // --- still parts of the frame (still_part.h) -----------------------------------------
+    // While asked for (counted: one `true` per live mark), each frame keeps its draws from
+    // beginFrame on; startStillPart() and endStillPart() are the marks: what came before the
+    // end mark is shown as the picture or layer it made in the last frame where it is the same.
+    void keepStillParts(bool on);
+    void startStillPart();
+    void endStillPart();
+
     // --- render targets ----------------------------------------------------------------
     // Following draws go to `target` with a projection of its size in points; pop returns to
     // whatever was bound before (frame or an outer target).
