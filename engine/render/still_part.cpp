@@ -1,5 +1,6 @@
 #include "engine/render/still_part.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -54,6 +55,7 @@ void StillPart::Draws::clear() {
     quads.clear();
     changing = false;
     valid = false;
+    seen = Rect::ZERO;
 }
 
 StillPart::~StillPart() {
@@ -66,6 +68,7 @@ void StillPart::reset() {
     clipDepth_ = 0;
     for (Draws* d : {&start_, &part_, &lastStart_, &lastPart_}) d->clear();
     picture_.reset();
+    startPicture_.reset();
     layer_.reset();
     layerValid_ = false;
     if (layerFramebuffer_) glDeleteFramebuffers(1, &layerFramebuffer_);
@@ -119,6 +122,22 @@ void StillPart::keepQuads(const Quad* quads, size_t count, const DrawState& stat
     }
     d.quads.insert(d.quads.end(), quads, quads + count);
     back->count += count;
+    // Where it shows: a quad clear at every corner paints nothing "over" what is below.
+    for (size_t q = 0; q < count; ++q) {
+        const Vertex* v = &quads[q].bl;
+        if (v[0].color.a == 0 && v[1].color.a == 0 && v[2].color.a == 0 && v[3].color.a == 0 &&
+            !state.program && state.blend == BlendFunc::ALPHA_PREMULTIPLIED)
+            continue;
+        float l = v[0].x, r = v[0].x, b = v[0].y, t = v[0].y;
+        for (int i = 1; i < 4; ++i) {
+            l = std::min(l, v[i].x);
+            r = std::max(r, v[i].x);
+            b = std::min(b, v[i].y);
+            t = std::max(t, v[i].y);
+        }
+        const Rect quad(l, b, r - l, t - b);
+        d.seen = d.seen.size.width > 0 ? d.seen.unionWithRect(quad) : quad;
+    }
 }
 
 void StillPart::keepClip(Clip kind, float alphaThreshold, bool inverted) {
@@ -169,6 +188,7 @@ void StillPart::start(Renderer& renderer) {
     startPending_ = start_.sameAs(lastStart_);
     if (!startPending_) {
         picture_.reset();
+        startPicture_.reset();
         replay(renderer, start_);
         std::swap(start_, lastStart_);
         lastStart_.valid = true;
@@ -181,20 +201,28 @@ void StillPart::end(Renderer& renderer) {
     if (phase_ != Phase::Part) return;
     phase_ = Phase::Off;
     const bool partSame = part_.sameAs(lastPart_);
+    const Rect view(0, 0, part_.world.width, part_.world.height);
     if (startPending_ && partSame && picture_) {
-        drawWhole(renderer, picture_.get(), BlendFunc::DISABLE);
+        drawView(renderer, picture_.get(), BlendFunc::DISABLE, view);
         return;
     }
-    if (startPending_) replay(renderer, lastStart_);
+    if (startPending_ && startPicture_) {
+        drawView(renderer, startPicture_.get(), BlendFunc::DISABLE, view);
+    } else if (startPending_) {
+        // The screen under the part stands still: from the next frame on, one opaque quad.
+        replay(renderer, lastStart_);
+        if (renderer.getClipDepth() == 0) copyFrame(renderer, startPicture_);
+    }
     if (startPending_ && partSame) {
         // The whole frame so far stands still: from the next frame on, one opaque quad.
         replay(renderer, part_);
-        if (renderer.getClipDepth() == 0) copyFrame(renderer);
+        if (renderer.getClipDepth() == 0) copyFrame(renderer, picture_);
         return;
     }
     picture_.reset();
     if (partSame && layerValid_) {
-        drawWhole(renderer, layer_.get(), BlendFunc::ALPHA_PREMULTIPLIED);
+        if (part_.seen.size.width > 0)
+            drawView(renderer, layer_.get(), BlendFunc::ALPHA_PREMULTIPLIED, part_.seen);
         return;
     }
     replay(renderer, part_);
@@ -206,12 +234,25 @@ void StillPart::end(Renderer& renderer) {
     }
 }
 
-// `texture` holds the view's pixels, GL's rows bottom-up: drawn texel for pixel over it.
-void StillPart::drawWhole(Renderer& renderer, Texture2D* texture, const BlendFunc& blend) {
+// `texture` holds the view's pixels, GL's rows bottom-up: the part of it under `world`,
+// grown to whole pixels of the view, is drawn texel for pixel over the frame.
+void StillPart::drawView(Renderer& renderer, Texture2D* texture, const BlendFunc& blend,
+                         const Rect& world) {
     const Size& w = part_.world;
-    const TexCoords uv{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    renderer.drawQuad(makeQuad(AffineTransform::IDENTITY, Rect(0, 0, w.width, w.height), uv,
-                               Color4B::WHITE),
+    const Rect& vp = part_.viewport;
+    if (w.width <= 0 || w.height <= 0 || vp.size.width <= 0 || vp.size.height <= 0) return;
+    const float sx = vp.size.width / w.width, sy = vp.size.height / w.height;
+    constexpr float e = 1e-3f;
+    const float l = std::max(0.0f, std::floor(world.getMinX() * sx + e)),
+                r = std::min(vp.size.width, std::ceil(world.getMaxX() * sx - e)),
+                b = std::max(0.0f, std::floor(world.getMinY() * sy + e)),
+                t = std::min(vp.size.height, std::ceil(world.getMaxY() * sy - e));
+    if (l >= r || b >= t) return;
+    const float u0 = l / vp.size.width, u1 = r / vp.size.width, v0 = b / vp.size.height,
+                v1 = t / vp.size.height;
+    const TexCoords uv{{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+    const Rect pixels(l / sx, b / sy, (r - l) / sx, (t - b) / sy);
+    renderer.drawQuad(makeQuad(AffineTransform::IDENTITY, pixels, uv, Color4B::WHITE),
                       {texture, blend, nullptr});
 }
 
@@ -228,14 +269,14 @@ bool viewSized(RefPtr<Texture2D>& texture, int w, int h) {
 
 }  // namespace
 
-bool StillPart::copyFrame(Renderer& renderer) {
+bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into) {
     const Rect& vp = part_.viewport;
     const int w = int(vp.size.width), h = int(vp.size.height);
     if (w <= 0 || h <= 0 || part_.world.width <= 0 || part_.world.height <= 0) return false;
-    if (!viewSized(picture_, w, h)) return false;
+    if (!viewSized(into, w, h)) return false;
     renderer.flush();  // the frame holds the draws before it is copied
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, picture_->getName());
+    glBindTexture(GL_TEXTURE_2D, into->getName());
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLint(vp.origin.x), GLint(vp.origin.y), w, h);
     return true;
 }
@@ -264,6 +305,7 @@ bool StillPart::makeLayer(Renderer& renderer, const Draws& part) {
             return false;
         }
     }
+    if (part.seen.size.width <= 0) return true;  // nothing shows: nothing to draw
     renderer.pushRenderTarget({layerFramebuffer_, w, h, density});
     renderer.clear({0, 0, 0, 0}, false);
     replay(renderer, part);

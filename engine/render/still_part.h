@@ -9,7 +9,7 @@
 // end mark). Each run is compared with the last frame's (the same quads, states and clips,
 // their textures unchanged, the same view and clear colour):
 // - both the same: the frame as they left it, copied the last time, is drawn instead, one
-//   opaque quad;
+//   opaque quad; the start alone the same: the same for the start, the part drawn over it;
 // - only the part the same: the part drawn once into a clear layer is drawn over the start
 //   instead (premultiplied "over" chains: a over (b over c) is (a over b) over c; only parts
 //   whose every draw is a plain picture or colour drawn normally);
@@ -73,13 +73,14 @@ private:
         std::vector<Quad> quads;
         bool changing = false;  // holds a draw whose sameness cannot be told
         bool valid = false;     // a whole run (of the last frame)
+        Rect seen;              // world bounds of the draws that paint something
         bool sameAs(const Draws& other) const;
         bool layerable() const;  // only plain pictures and colours drawn normally
         void clear();
     };
     void replay(Renderer& renderer, const Draws& draws);
-    void drawWhole(Renderer& renderer, Texture2D* texture, const BlendFunc& blend);
-    bool copyFrame(Renderer& renderer);                   // into picture_
+    void drawView(Renderer& renderer, Texture2D* texture, const BlendFunc& blend, const Rect& world);
+    bool copyFrame(Renderer& renderer, RefPtr<Texture2D>& into);  // the view as drawn so far
     bool makeLayer(Renderer& renderer, const Draws& part);  // into layer_
 
     int marks_ = 0;
@@ -87,7 +88,8 @@ private:
     bool startPending_ = false;  // the start is kept unsent, the same as lastStart_
     int clipDepth_ = 0;
     Draws start_, part_, lastStart_, lastPart_;
-    RefPtr<Texture2D> picture_;  // the frame as the last start and part left it; null: none
+    RefPtr<Texture2D> picture_;       // the frame as the last start and part left it; null: none
+    RefPtr<Texture2D> startPicture_;  // the frame as the last start left it; null: none
     RefPtr<Texture2D> layer_;    // the last part drawn over clear
     bool layerValid_ = false;
     unsigned layerFramebuffer_ = 0;

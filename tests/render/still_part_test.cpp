@@ -106,8 +106,23 @@ TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsBecomeOnePictu
          [&](Scene& s, int i) { s.shown->setPositionX(12.0f + i); return black; }, 4},
         {"the picture a sprite shows is drawn anew: the same quads, new pixels",
          [&](Scene& s, int i) { s.canvas->clear(0, 0, float(i % 2), 1); return black; }, 4},
-        {"the glow fades: everything is drawn",
-         [&](Scene& s, int i) { s.glow->setOpacity(uint8_t(255 - 10 * i)); return black; }, 5},
+        {"the glow fades: the screen is one quad, the dimmer and glow are drawn over it",
+         [&](Scene& s, int i) { s.glow->setOpacity(uint8_t(255 - 10 * i)); return black; }, 4},
+        {"the screen changes under a glow alone: the layer is drawn where the glow is",
+         [&](Scene& s, int i) {
+             s.dimmer->setVisible(false);
+             s.shown->setPositionX(12.0f + i);
+             return black;
+         },
+         4},
+        {"the screen changes under a part that paints nothing: no layer is drawn",
+         [&](Scene& s, int i) {
+             s.dimmer->setVisible(false);
+             s.glow->setOpacity(0);
+             s.shown->setPositionX(12.0f + i);
+             return black;
+         },
+         3},
         {"the dimmer is shown in the middle of the run",
          [&](Scene& s, int i) { s.dimmer->setVisible(i >= 3); return black; }, 2},
         {"the clear colour changes under a screen that lets it through",
