@@ -179,6 +179,8 @@ struct Renderer::Impl {
     Stats current, last;
     std::vector<uint8_t> readBuffer;
     StillPart still;
+    bool scissored = false;
+    Rect scissorWorld;  // the scissor in world points of the target
 
     explicit Impl(GLContext& c) : context(c) {}
 
@@ -554,6 +556,7 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     m.saved.clear();
     m.attachStencil(false);  // a frame left with a clip open
     m.onWindowFrame = false;
+    clearScissor();
     m.target = TargetFrame{};
     m.setFrameTarget();
     m.bindTarget();
@@ -626,7 +629,8 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
         }
     }
     // The target's world rectangle: what lies outside it is never rasterised.
-    const Rect world(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
+    const Rect world = m.scissored ? m.scissorWorld
+                                   : Rect(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
     for (size_t q = 0; q < count; ++q) {
         const Quad& d = quads[q];
         m.current.area += visibleArea(d, world);
@@ -713,6 +717,28 @@ int Renderer::getClipDepth() const {
     return int(impl_->target.clips.size()) + impl_->still.keptClipDepth();
 }
 
+void Renderer::setScissor(const Rect& pixels) {
+    Impl& m = *impl_;
+    m.still.release(*this);
+    flush();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(pixels.origin.x), GLint(pixels.origin.y), GLsizei(pixels.size.width),
+              GLsizei(pixels.size.height));
+    const Rect& vp = m.target.viewport;
+    const float sx = vp.size.width * m.target.projection[0] / 2,
+                sy = vp.size.height * m.target.projection[5] / 2;  // pixels per point
+    m.scissored = true;
+    m.scissorWorld = Rect((pixels.origin.x - vp.origin.x) / sx, (pixels.origin.y - vp.origin.y) / sy,
+                          pixels.size.width / sx, pixels.size.height / sy);
+}
+
+void Renderer::clearScissor() {
+    Impl& m = *impl_;
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    m.scissored = false;
+}
+
 void Renderer::keepStillParts(bool on) {
     if (on)
         impl_->still.addMark();
@@ -721,7 +747,7 @@ void Renderer::keepStillParts(bool on) {
 }
 
 void Renderer::startStillPart() {
-    impl_->still.start(*this);
+    impl_->still.start();
 }
 
 void Renderer::endStillPart() {

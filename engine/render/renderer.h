@@ -126,8 +126,13 @@ public:
     // --- drawing ---------------------------------------------------------------------
     void drawQuad(const Quad& quad, const DrawState& state);
     void drawQuads(const Quad* quads, size_t count, const DrawState& state);
-    // Clears the whole current target (frame or render target).
+    // Clears the whole current target (frame or render target), or only its scissor.
     void clear(const Color4F& colour, bool depthAndStencil = true);
+    // Following draws and clears touch only `pixels` of the current target (its pixels,
+    // origin bottom-left), and the frame figures count only the area inside; until
+    // clearScissor() or the next frame.
+    void setScissor(const Rect& pixels);
+    void clearScissor();
 
     // --- clipping (stencil; up to 8 nested levels) --------------------------------------
     // Following draws write only the stencil: a fragment counts where its texture alpha is

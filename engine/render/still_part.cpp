@@ -5,12 +5,14 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/base/log.h"
 #include "engine/render/gl.h"
 
 namespace engine {
 
 namespace {
+
+// Drawing again more than this share of the view costs about as much as drawing it all.
+constexpr float kMostRedrawn = 0.5f;
 
 // A program reading another texture may show that texture's new pixels with the same draws.
 bool readsOtherTextures(const GLProgramState* program) {
@@ -20,33 +22,60 @@ bool readsOtherTextures(const GLProgramState* program) {
     return false;
 }
 
+void grow(Rect& bounds, const Quad* quads, size_t count) {
+    for (size_t q = 0; q < count; ++q) {
+        const Vertex* v = &quads[q].bl;
+        float l = v[0].x, r = v[0].x, b = v[0].y, t = v[0].y;
+        for (int i = 1; i < 4; ++i) {
+            l = std::min(l, v[i].x);
+            r = std::max(r, v[i].x);
+            b = std::min(b, v[i].y);
+            t = std::max(t, v[i].y);
+        }
+        const Rect quad(l, b, r - l, t - b);
+        bounds = bounds.size.width > 0 || bounds.size.height > 0 ? bounds.unionWithRect(quad) : quad;
+    }
+}
+
+bool sameQuads(const Quad* a, const Quad* b, size_t count) {
+    return count == 0 || std::memcmp(a, b, count * sizeof(Quad)) == 0;
+}
+
 }  // namespace
+
+bool StillPart::Kept::sameStateAs(const Kept& o) const {
+    if (clip != o.clip) return false;
+    if (clip)
+        return clipKind == o.clipKind && alphaThreshold == o.alphaThreshold && inverted == o.inverted;
+    return texture.get() == o.texture.get() && textureRevision == o.textureRevision &&
+           smoothed == o.smoothed && blend == o.blend && program.get() == o.program.get() &&
+           programVersion == o.programVersion;
+}
 
 bool StillPart::Draws::sameAs(const Draws& o) const {
     if (!o.valid || changing || o.changing || !(clearColour == o.clearColour) ||
         !(world == o.world) || !(viewport == o.viewport) || kept.size() != o.kept.size() ||
         quads.size() != o.quads.size())
         return false;
-    for (size_t i = 0; i < kept.size(); ++i) {
-        const Kept &a = kept[i], &b = o.kept[i];
-        if (a.clip != b.clip) return false;
-        if (a.clip) {
-            if (a.clipKind != b.clipKind || a.alphaThreshold != b.alphaThreshold ||
-                a.inverted != b.inverted)
-                return false;
-            continue;
-        }
-        if (a.texture.get() != b.texture.get() || a.textureRevision != b.textureRevision ||
-            a.smoothed != b.smoothed || !(a.blend == b.blend) || a.program.get() != b.program.get() ||
-            a.programVersion != b.programVersion || a.first != b.first || a.count != b.count)
-            return false;
-    }
-    return quads.empty() || std::memcmp(quads.data(), o.quads.data(), quads.size() * sizeof(Quad)) == 0;
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (!kept[i].sameStateAs(o.kept[i]) || kept[i].count != o.kept[i].count) return false;
+    return sameQuads(quads.data(), o.quads.data(), quads.size());
 }
 
-bool StillPart::Draws::layerable() const {
-    for (const Kept& k : kept)
-        if (k.clip || k.program || !(k.blend == BlendFunc::ALPHA_PREMULTIPLIED)) return false;
+bool StillPart::Draws::changedFrom(const Draws& o, Rect& changed) const {
+    if (!o.valid || changing || o.changing || !(clearColour == o.clearColour) ||
+        !(world == o.world) || !(viewport == o.viewport) || kept.size() != o.kept.size())
+        return false;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const Kept &a = kept[i], &b = o.kept[i];
+        if (a.clip != b.clip || (a.clip && !a.sameStateAs(b))) return false;
+        if (a.clip) continue;
+        // A draw's pixels change only where its quads lie, in this frame or the last.
+        if (a.sameStateAs(b) && a.count == b.count && sameQuads(&quads[a.first], &o.quads[b.first], a.count))
+            continue;
+        grow(changed, &quads[a.first], a.count);
+        grow(changed, &o.quads[b.first], b.count);
+    }
     return true;
 }
 
@@ -55,7 +84,6 @@ void StillPart::Draws::clear() {
     quads.clear();
     changing = false;
     valid = false;
-    seen = Rect::ZERO;
 }
 
 StillPart::~StillPart() {
@@ -64,15 +92,10 @@ StillPart::~StillPart() {
 
 void StillPart::reset() {
     phase_ = Phase::Off;
-    startPending_ = false;
     clipDepth_ = 0;
     for (Draws* d : {&start_, &part_, &lastStart_, &lastPart_}) d->clear();
     picture_.reset();
     startPicture_.reset();
-    layer_.reset();
-    layerValid_ = false;
-    if (layerFramebuffer_) glDeleteFramebuffers(1, &layerFramebuffer_);
-    layerFramebuffer_ = 0;
 }
 
 void StillPart::addMark() {
@@ -86,8 +109,8 @@ void StillPart::removeMark() {
 
 void StillPart::beginFrame(const Color4F& clearColour, const Size& world, const Rect& viewport) {
     phase_ = marks_ > 0 ? Phase::Start : Phase::Off;
-    startPending_ = false;
     clipDepth_ = 0;
+    startBalanced_ = true;
     for (Draws* d : {&start_, &part_}) {
         d->clear();
         d->clearColour = clearColour;
@@ -99,45 +122,21 @@ void StillPart::beginFrame(const Color4F& clearColour, const Size& world, const 
 void StillPart::keepQuads(const Quad* quads, size_t count, const DrawState& state) {
     if (count == 0) return;
     Draws& d = phase_ == Phase::Start ? start_ : part_;
-    Texture2D* texture = state.texture;
-    const unsigned revision = texture ? texture->getRevision() : 0;
-    const bool smoothed = texture && texture->isSmoothed();
-    const unsigned version = state.program ? state.program->getVersion() : 0;
-    Kept* back = d.kept.empty() ? nullptr : &d.kept.back();
+    Kept k;
+    k.texture = RefPtr<Texture2D>(state.texture);
+    k.textureRevision = state.texture ? state.texture->getRevision() : 0;
+    k.smoothed = state.texture && state.texture->isSmoothed();
+    k.blend = state.blend;
+    k.program = RefPtr<GLProgramState>(state.program);
+    k.programVersion = state.program ? state.program->getVersion() : 0;
     // Draws of one state in a row make one entry, as they make one batch.
-    if (!back || back->clip || back->texture.get() != texture || back->textureRevision != revision ||
-        back->smoothed != smoothed || !(back->blend == state.blend) ||
-        back->program.get() != state.program || back->programVersion != version) {
-        Kept k;
-        k.texture = RefPtr<Texture2D>(texture);
-        k.textureRevision = revision;
-        k.smoothed = smoothed;
-        k.blend = state.blend;
-        k.program = RefPtr<GLProgramState>(state.program);
-        k.programVersion = version;
+    if (d.kept.empty() || !d.kept.back().sameStateAs(k)) {
         k.first = d.quads.size();
         d.kept.push_back(std::move(k));
-        back = &d.kept.back();
         if (readsOtherTextures(state.program)) d.changing = true;
     }
     d.quads.insert(d.quads.end(), quads, quads + count);
-    back->count += count;
-    // Where it shows: a quad clear at every corner paints nothing "over" what is below.
-    for (size_t q = 0; q < count; ++q) {
-        const Vertex* v = &quads[q].bl;
-        if (v[0].color.a == 0 && v[1].color.a == 0 && v[2].color.a == 0 && v[3].color.a == 0 &&
-            !state.program && state.blend == BlendFunc::ALPHA_PREMULTIPLIED)
-            continue;
-        float l = v[0].x, r = v[0].x, b = v[0].y, t = v[0].y;
-        for (int i = 1; i < 4; ++i) {
-            l = std::min(l, v[i].x);
-            r = std::max(r, v[i].x);
-            b = std::min(b, v[i].y);
-            t = std::max(t, v[i].y);
-        }
-        const Rect quad(l, b, r - l, t - b);
-        d.seen = d.seen.size.width > 0 ? d.seen.unionWithRect(quad) : quad;
-    }
+    d.kept.back().count += count;
 }
 
 void StillPart::keepClip(Clip kind, float alphaThreshold, bool inverted) {
@@ -168,148 +167,98 @@ void StillPart::replay(Renderer& renderer, const Draws& draws) {
 
 void StillPart::release(Renderer& renderer) {
     if (phase_ == Phase::Off) return;
-    const Phase phase = phase_;
     phase_ = Phase::Off;
-    picture_.reset();
-    if (phase == Phase::Start) {
-        replay(renderer, start_);
-        lastStart_.clear();
-        return;
-    }
-    if (startPending_) replay(renderer, lastStart_);
+    replay(renderer, start_);
     replay(renderer, part_);
-    lastPart_.clear();
-    layerValid_ = false;
+    for (Draws* d : {&lastStart_, &lastPart_}) d->clear();
+    picture_.reset();
+    startPicture_.reset();
 }
 
-void StillPart::start(Renderer& renderer) {
+void StillPart::start() {
     if (phase_ != Phase::Start) return;
-    phase_ = Phase::Off;  // what is sent now is drawn, not kept
-    startPending_ = start_.sameAs(lastStart_);
-    if (!startPending_) {
-        picture_.reset();
-        startPicture_.reset();
-        replay(renderer, start_);
-        std::swap(start_, lastStart_);
-        lastStart_.valid = true;
-    }
     phase_ = Phase::Part;
+    startBalanced_ = clipDepth_ == 0;
 }
 
 void StillPart::end(Renderer& renderer) {
-    if (phase_ == Phase::Start) start(renderer);
-    if (phase_ != Phase::Part) return;
+    if (phase_ == Phase::Off) return;
     phase_ = Phase::Off;
-    const bool partSame = part_.sameAs(lastPart_);
-    const Rect view(0, 0, part_.world.width, part_.world.height);
-    if (startPending_ && partSame && picture_) {
-        drawView(renderer, picture_.get(), BlendFunc::DISABLE, view);
-        return;
-    }
-    if (startPending_ && startPicture_) {
-        drawView(renderer, startPicture_.get(), BlendFunc::DISABLE, view);
-    } else if (startPending_) {
-        // The screen under the part stands still: from the next frame on, one opaque quad.
-        replay(renderer, lastStart_);
-        if (renderer.getClipDepth() == 0) copyFrame(renderer, startPicture_);
-    }
-    if (startPending_ && partSame) {
-        // The whole frame so far stands still: from the next frame on, one opaque quad.
+    Rect changed;  // world
+    const bool alike = clipDepth_ == 0 && start_.changedFrom(lastStart_, changed) &&
+                       part_.changedFrom(lastPart_, changed);
+    const Rect whole = pixelsOf(nullptr);
+    const Rect redrawn = changed.size.width > 0 || changed.size.height > 0 ? pixelsOf(&changed) : Rect::ZERO;
+    const bool few = alike && redrawn.size.width * redrawn.size.height <=
+                                  kMostRedrawn * whole.size.width * whole.size.height;
+    const bool sameStart = start_.sameAs(lastStart_);
+    if (!sameStart) startPicture_.reset();
+    if (few && picture_) {
+        drawCopy(renderer, picture_.get());
+        if (redrawn.size.width > 0 && redrawn.size.height > 0) {
+            // Only where draws changed: from every kept draw, over the clear colour.
+            const Rect& vp = start_.viewport;
+            renderer.setScissor(Rect(vp.origin + redrawn.origin, redrawn.size));
+            renderer.clear(start_.clearColour, false);
+            replay(renderer, start_);
+            replay(renderer, part_);
+            renderer.clearScissor();
+            copyFrame(renderer, picture_, redrawn);
+        }
+    } else {
+        if (sameStart && startPicture_) {
+            drawCopy(renderer, startPicture_.get());
+        } else {
+            replay(renderer, start_);
+            // Under a part that changes all over (a glow fading in), a still screen is one quad.
+            if (sameStart && startBalanced_) copyFrame(renderer, startPicture_, whole);
+        }
         replay(renderer, part_);
-        if (renderer.getClipDepth() == 0) copyFrame(renderer, picture_);
-        return;
+        picture_.reset();
+        if (few) copyFrame(renderer, picture_, whole);
     }
-    picture_.reset();
-    if (partSame && layerValid_) {
-        if (part_.seen.size.width > 0)
-            drawView(renderer, layer_.get(), BlendFunc::ALPHA_PREMULTIPLIED, part_.seen);
-        return;
-    }
-    replay(renderer, part_);
-    layerValid_ = partSame && part_.layerable() && renderer.getClipDepth() == 0 &&
-                  makeLayer(renderer, part_);
-    if (!partSame) {
-        std::swap(part_, lastPart_);
-        lastPart_.valid = true;
-    }
+    std::swap(start_, lastStart_);
+    std::swap(part_, lastPart_);
+    lastStart_.valid = lastPart_.valid = true;
 }
 
-// `texture` holds the view's pixels, GL's rows bottom-up: the part of it under `world`,
-// grown to whole pixels of the view, is drawn texel for pixel over the frame.
-void StillPart::drawView(Renderer& renderer, Texture2D* texture, const BlendFunc& blend,
-                         const Rect& world) {
-    const Size& w = part_.world;
-    const Rect& vp = part_.viewport;
-    if (w.width <= 0 || w.height <= 0 || vp.size.width <= 0 || vp.size.height <= 0) return;
+Rect StillPart::pixelsOf(const Rect* world) const {
+    const Size& w = start_.world;
+    const Rect& vp = start_.viewport;
+    if (!world) return Rect(0, 0, vp.size.width, vp.size.height);
+    if (w.width <= 0 || w.height <= 0) return Rect::ZERO;
     const float sx = vp.size.width / w.width, sy = vp.size.height / w.height;
-    constexpr float e = 1e-3f;
-    const float l = std::max(0.0f, std::floor(world.getMinX() * sx + e)),
-                r = std::min(vp.size.width, std::ceil(world.getMaxX() * sx - e)),
-                b = std::max(0.0f, std::floor(world.getMinY() * sy + e)),
-                t = std::min(vp.size.height, std::ceil(world.getMaxY() * sy - e));
-    if (l >= r || b >= t) return;
-    const float u0 = l / vp.size.width, u1 = r / vp.size.width, v0 = b / vp.size.height,
-                v1 = t / vp.size.height;
-    const TexCoords uv{{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
-    const Rect pixels(l / sx, b / sy, (r - l) / sx, (t - b) / sy);
-    renderer.drawQuad(makeQuad(AffineTransform::IDENTITY, pixels, uv, Color4B::WHITE),
-                      {texture, blend, nullptr});
+    const float l = std::max(0.0f, std::floor(world->getMinX() * sx)),
+                r = std::min(vp.size.width, std::ceil(world->getMaxX() * sx)),
+                b = std::max(0.0f, std::floor(world->getMinY() * sy)),
+                t = std::min(vp.size.height, std::ceil(world->getMaxY() * sy));
+    return l < r && b < t ? Rect(l, b, r - l, t - b) : Rect::ZERO;
 }
 
-namespace {
-
-// A texture of the view's size, shown texel for pixel; kept while its size fits.
-bool viewSized(RefPtr<Texture2D>& texture, int w, int h) {
-    if (texture && texture->getPixelsWide() == w && texture->getPixelsHigh() == h) return true;
-    texture = RefPtr<Texture2D>(Texture2D::createEmpty(w, h));
-    if (!texture) return false;
-    texture->setAliasTexParameters();
-    return true;
+// `copy` holds the view's pixels, GL's rows bottom-up: drawn texel for pixel over the view.
+void StillPart::drawCopy(Renderer& renderer, Texture2D* copy) {
+    const Size& w = start_.world;
+    const TexCoords uv{{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    renderer.drawQuad(makeQuad(AffineTransform::IDENTITY, Rect(0, 0, w.width, w.height), uv,
+                               Color4B::WHITE),
+                      {copy, BlendFunc::DISABLE, nullptr});
 }
 
-}  // namespace
-
-bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into) {
-    const Rect& vp = part_.viewport;
+bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rect& pixels) {
+    const Rect& vp = start_.viewport;
     const int w = int(vp.size.width), h = int(vp.size.height);
-    if (w <= 0 || h <= 0 || part_.world.width <= 0 || part_.world.height <= 0) return false;
-    if (!viewSized(into, w, h)) return false;
+    if (w <= 0 || h <= 0 || start_.world.width <= 0 || start_.world.height <= 0) return false;
+    if (!into || into->getPixelsWide() != w || into->getPixelsHigh() != h) {
+        into = RefPtr<Texture2D>(Texture2D::createEmpty(w, h));
+        if (!into) return false;
+        into->setAliasTexParameters();  // shown texel for pixel
+    }
     renderer.flush();  // the frame holds the draws before it is copied
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, into->getName());
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLint(vp.origin.x), GLint(vp.origin.y), w, h);
-    return true;
-}
-
-bool StillPart::makeLayer(Renderer& renderer, const Draws& part) {
-    const Rect& vp = part.viewport;
-    const int w = int(vp.size.width), h = int(vp.size.height);
-    if (w <= 0 || h <= 0 || part.world.width <= 0 || part.world.height <= 0) return false;
-    // The layer's pixels must be the frame's: the same points per pixel both ways.
-    const float density = vp.size.width / part.world.width;
-    if (std::abs(vp.size.height / part.world.height - density) > 1e-4f * density) return false;
-    const Texture2D* before = layer_.get();
-    if (!viewSized(layer_, w, h)) return false;
-    if (layer_.get() != before || !layerFramebuffer_) {
-        if (!layerFramebuffer_) glGenFramebuffers(1, &layerFramebuffer_);
-        GLint bound = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               layer_->getName(), 0);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
-        if (!complete) {
-            logWarn("renderer: no framebuffer for a still layer; it is drawn as it is");
-            layer_.reset();
-            return false;
-        }
-    }
-    if (part.seen.size.width <= 0) return true;  // nothing shows: nothing to draw
-    renderer.pushRenderTarget({layerFramebuffer_, w, h, density});
-    renderer.clear({0, 0, 0, 0}, false);
-    replay(renderer, part);
-    renderer.popRenderTarget();
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, GLint(pixels.origin.x), GLint(pixels.origin.y),
+                        GLint(vp.origin.x + pixels.origin.x), GLint(vp.origin.y + pixels.origin.y),
+                        GLsizei(pixels.size.width), GLsizei(pixels.size.height));
     return true;
 }
 

@@ -1,24 +1,25 @@
 #pragma once
-// StillPart: draws of a frame that stay the same from frame to frame, kept instead of sent
-// and shown as one picture. Under a gift, the screen, the dimmer, the glow and the balloons
-// are each a full screen of pixels, and they do not move for seconds. The renderer owns
-// one; StillMark nodes (still_mark.h) say where a frame's still part starts and ends.
+// StillPart: the draws of a frame that stay (nearly) the same from frame to frame, kept
+// instead of sent and shown as the picture they made. Under a gift, the screen, the dimmer,
+// the glow and the balloons are each a full screen of pixels, and for seconds nothing moves
+// there but a few bubbles. The renderer owns one; StillMark nodes (still_mark.h) say where
+// a frame's still part starts and ends.
 //
 // While a mark is live, each frame's draws and clips from beginFrame on are kept, in two
-// runs: the frame's start (up to the start mark) and the part (from the start mark to the
-// end mark). Each run is compared with the last frame's (the same quads, states and clips,
-// their textures unchanged, the same view and clear colour):
-// - both the same: the frame as they left it, copied the last time, is drawn instead, one
-//   opaque quad; the start alone the same: the same for the start, the part drawn over it;
-// - only the part the same: the part drawn once into a clear layer is drawn over the start
-//   instead (premultiplied "over" chains: a over (b over c) is (a over b) over c; only parts
-//   whose every draw is a plain picture or colour drawn normally);
+// runs: the start (up to the start mark: the screen under an overlay) and the part (from
+// the start mark to the end mark: the overlay's still layers). At the end mark both are
+// compared with the last frame's (the same quads, states and clips, their textures
+// unchanged, the same view and clear colour):
+// - the same: the frame as they left it, copied then, is drawn instead: one opaque quad;
+// - the same but for a few draws (moved, fading, another picture): the copy is drawn, and
+//   only the pixels those draws covered then and cover now are drawn again, from every kept
+//   draw (the rest of the frame is cut away); the copy takes up those pixels;
+// - the start alone the same: its copy is drawn, the part over it;
 // - otherwise they are sent as they are.
-// A picture or layer is made only once its draws came twice in a row, so draws that change
-// every frame never pay for it. Any other work before the end mark (a render target, a
-// read-back, a flush, the frame's end) sends what is kept at once and keeps nothing more in
-// that frame.
-// Main thread only; the GL context must be current.
+// A copy is made once a frame's draws changed little from the last frame's, so draws that
+// change all over every frame never pay for it. Any other work before the end mark (a
+// render target, a read-back, a flush, the frame's end) sends what is kept at once and
+// keeps nothing more in that frame. Main thread only; the GL context must be current.
 
 #include <cstddef>
 #include <vector>
@@ -36,9 +37,9 @@ public:
     enum class Clip { Begin, EndStencil, Pop };
 
     ~StillPart();
-    void reset();       // drops everything kept and made (GL objects too)
+    void reset();       // drops everything kept and copied
     void addMark();     // a mark became live
-    void removeMark();  // a mark went; with none left, the picture and layer go too
+    void removeMark();  // a mark went; with none left, the copies go too
     bool keeping() const { return phase_ != Phase::Off; }
     // Starts keeping the frame's draws when a mark is live.
     void beginFrame(const Color4F& clearColour, const Size& world, const Rect& viewport);
@@ -47,8 +48,8 @@ public:
     int keptClipDepth() const { return keeping() ? clipDepth_ : 0; }  // clips kept open
     // Sends what is kept through `renderer` and keeps nothing more this frame.
     void release(Renderer& renderer);
-    void start(Renderer& renderer);  // the start mark
-    void end(Renderer& renderer);    // the end mark (with no start mark, the part is empty)
+    void start();                  // the start mark
+    void end(Renderer& renderer);  // the end mark (with no start mark, the part is empty)
 
 private:
     enum class Phase { Off, Start, Part };
@@ -64,6 +65,7 @@ private:
         RefPtr<GLProgramState> program;
         unsigned programVersion = 0;
         size_t first = 0, count = 0;  // quads
+        bool sameStateAs(const Kept& o) const;
     };
     struct Draws {
         Color4F clearColour;
@@ -73,26 +75,26 @@ private:
         std::vector<Quad> quads;
         bool changing = false;  // holds a draw whose sameness cannot be told
         bool valid = false;     // a whole run (of the last frame)
-        Rect seen;              // world bounds of the draws that paint something
         bool sameAs(const Draws& other) const;
-        bool layerable() const;  // only plain pictures and colours drawn normally
+        // False when the runs differ in more than where their draws lie, their colours and
+        // pictures; else `changed` grows by the world bounds of the draws that differ (as
+        // drawn in both runs).
+        bool changedFrom(const Draws& other, Rect& changed) const;
         void clear();
     };
     void replay(Renderer& renderer, const Draws& draws);
-    void drawView(Renderer& renderer, Texture2D* texture, const BlendFunc& blend, const Rect& world);
-    bool copyFrame(Renderer& renderer, RefPtr<Texture2D>& into);  // the view as drawn so far
-    bool makeLayer(Renderer& renderer, const Draws& part);  // into layer_
+    // The view's pixels under `world` (grown to whole pixels; null: the whole view).
+    Rect pixelsOf(const Rect* world) const;
+    void drawCopy(Renderer& renderer, Texture2D* copy);
+    bool copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rect& pixels);
 
     int marks_ = 0;
     Phase phase_ = Phase::Off;
-    bool startPending_ = false;  // the start is kept unsent, the same as lastStart_
     int clipDepth_ = 0;
+    bool startBalanced_ = true;  // the start closes every clip it opens
     Draws start_, part_, lastStart_, lastPart_;
-    RefPtr<Texture2D> picture_;       // the frame as the last start and part left it; null: none
-    RefPtr<Texture2D> startPicture_;  // the frame as the last start left it; null: none
-    RefPtr<Texture2D> layer_;    // the last part drawn over clear
-    bool layerValid_ = false;
-    unsigned layerFramebuffer_ = 0;
+    RefPtr<Texture2D> picture_;       // the view as the last start and part left it; null: none
+    RefPtr<Texture2D> startPicture_;  // the view as the last start left it; null: none
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // Still parts of a frame: a small overlay scene (a screen, a dimmer and a see-through glow
 // between the marks, a box above them) drawn frame after frame while one thing in it changes
-// in a different way per case. Each frame must come out as the same frame drawn in full,
-// and once the still draws came twice in a row, they must be shown as one picture.
+// in a different way per case. Each frame must come out pixel for pixel as the same frame
+// drawn in full, and draws that stay still must not be drawn again.
 #include <functional>
 
 #include "engine/render/layer_color.h"
@@ -72,7 +72,7 @@ protected:
         s.root->addChild(StillMark::create(StillMark::Edge::Start));
         s.dimmer = LayerColor::create({0, 0, 0, 180}, kW, kH);
         s.root->addChild(s.dimmer);
-        s.glow = Sprite::createWithTexture(glowPicture(40, 30));
+        s.glow = Sprite::createWithTexture(glowPicture(56, 40));  // more than half the view
         s.glow->setPosition(kW / 2.0f + 0.3f, kH / 2.0f);  // between pixels: smoothed sampling
         s.root->addChild(s.glow);
         s.root->addChild(StillMark::create(StillMark::Edge::End));
@@ -90,74 +90,63 @@ protected:
     }
 };
 
-TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsBecomeOnePicture) {
+TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsAreDrawnOnce) {
     const Color4F black{0, 0, 0, 1};
     const Rect whole(0, 0, kW, kH), quarter(0, 0, kW / 2.0f, kH / 2.0f);
     struct Case {
         const char* what;
         std::function<Color4F(Scene&, int)> change;  // before frame i; gives the clear colour
         unsigned lastQuads;                          // quads sent in the last frame
+        double mostScreens;                          // area drawn in the last frame
     };
     const Case cases[] = {
-        {"nothing moves: the frame so far is one opaque quad", [&](Scene&, int) { return black; }, 2},
+        {"nothing moves: the frame so far is one opaque quad", [&](Scene&, int) { return black; },
+         2, 1.05},
         {"the box above the end mark moves: drawn as it goes",
-         [&](Scene& s, int i) { s.box->setPositionX(40.0f - i); return black; }, 2},
-        {"the screen under the start mark changes: the dimmer and glow are one layer over it",
-         [&](Scene& s, int i) { s.shown->setPositionX(12.0f + i); return black; }, 4},
+         [&](Scene& s, int i) { s.box->setPositionX(40.0f - i); return black; }, 2, 1.05},
+        {"a small sprite under the start mark moves: the copy, then every draw again around it",
+         [&](Scene& s, int i) { s.shown->setPositionX(12.0f + i); return black; }, 6, 1.3},
         {"the picture a sprite shows is drawn anew: the same quads, new pixels",
-         [&](Scene& s, int i) { s.canvas->clear(0, 0, float(i % 2), 1); return black; }, 4},
-        {"the glow fades: the screen is one quad, the dimmer and glow are drawn over it",
-         [&](Scene& s, int i) { s.glow->setOpacity(uint8_t(255 - 10 * i)); return black; }, 4},
-        {"the screen changes under a glow alone: the layer is drawn where the glow is",
-         [&](Scene& s, int i) {
-             s.dimmer->setVisible(false);
-             s.shown->setPositionX(12.0f + i);
-             return black;
-         },
-         4},
-        {"the screen changes under a part that paints nothing: no layer is drawn",
-         [&](Scene& s, int i) {
-             s.dimmer->setVisible(false);
-             s.glow->setOpacity(0);
-             s.shown->setPositionX(12.0f + i);
-             return black;
-         },
-         3},
+         [&](Scene& s, int i) { s.canvas->clear(0, 0, float(i % 2), 1); return black; }, 6, 1.3},
+        {"the glow fades all over: the still screen is one quad, the dimmer and glow drawn over it",
+         [&](Scene& s, int i) { s.glow->setOpacity(uint8_t(255 - 10 * i)); return black; }, 4, 2.8},
+        {"the screen changes all over: everything is drawn",
+         [&](Scene& s, int i) { s.screen->setColor({uint8_t(40 + i), 160, 90}); return black; }, 5, 2.8},
         {"the dimmer is shown in the middle of the run",
-         [&](Scene& s, int i) { s.dimmer->setVisible(i >= 3); return black; }, 2},
+         [&](Scene& s, int i) { s.dimmer->setVisible(i >= 3); return black; }, 2, 1.05},
         {"the clear colour changes under a screen that lets it through",
          [&](Scene& s, int i) {
              s.screen->setVisible(false);
              return Color4F{float(i % 2), 0, 1, 1};
          },
-         4},
+         4, 1.8},
         {"the view shrinks in the middle of the run",
          [&](Scene&, int i) {
              renderer_->setViewport(i >= 3 ? quarter : whole);
              renderer_->setWorldSize({float(kW), float(kH)});
              return black;
          },
-         2},
+         2, 1.05},
         {"a node draws into a render target before the end mark: what was kept is sent then",
          [&](Scene& s, int i) {
              if (i == 0) s.glow->addChild(DrawsIntoTarget::create(RenderTexture::create(4, 4, 1)));
              return black;
          },
-         6},
+         6, 2.8},
     };
     constexpr int kFrames = 7;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // With the marks live, then again in full from the same states.
         std::vector<Image> shown;
-        unsigned lastQuads = 0;
+        Renderer::Stats last;
         {
             Scene s = makeScene();
             renderer_->keepStillParts(true);
             for (int i = 0; i < kFrames; ++i) {
                 const Color4F clear = c.change(s, i);
                 shown.push_back(draw(s.root.get(), clear));
-                lastQuads = renderer_->getFrameStats().quads;
+                last = renderer_->getFrameStats();
             }
             renderer_->keepStillParts(false);
         }
@@ -165,17 +154,13 @@ TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsBecomeOnePictu
         for (int i = 0; i < kFrames; ++i) {
             const Color4F clear = c.change(s, i);
             const Image full = draw(s.root.get(), clear);
-            int worst = 0;
+            int differing = 0;
             for (int y = 0; y < kH; ++y)
-                for (int x = 0; x < kW; ++x) {
-                    const Color4B a = full.getPixel(x, y), b = shown[i].getPixel(x, y);
-                    worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g),
-                                      std::abs(a.b - b.b)});
-                }
-            // A layer rounds the glow over the dimmer once more than drawing them in turn.
-            EXPECT_LE(worst, 1) << "frame " << i;
+                for (int x = 0; x < kW; ++x) differing += !(full.getPixel(x, y) == shown[i].getPixel(x, y));
+            EXPECT_EQ(differing, 0) << "frame " << i;
         }
-        EXPECT_EQ(lastQuads, c.lastQuads);
+        EXPECT_EQ(last.quads, c.lastQuads);
+        EXPECT_LE(last.area / (kW * kH), c.mostScreens);
         renderer_->setViewport(whole);
     }
 }
