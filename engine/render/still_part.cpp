@@ -96,6 +96,7 @@ void StillPart::reset() {
     for (Draws* d : {&start_, &part_, &lastStart_, &lastPart_}) d->clear();
     picture_.reset();
     startPicture_.reset();
+    redrawn_ = Rect::ZERO;
 }
 
 void StillPart::addMark() {
@@ -173,6 +174,7 @@ void StillPart::release(Renderer& renderer) {
     for (Draws* d : {&lastStart_, &lastPart_}) d->clear();
     picture_.reset();
     startPicture_.reset();
+    redrawn_ = Rect::ZERO;
 }
 
 void StillPart::start() {
@@ -184,26 +186,30 @@ void StillPart::start() {
 void StillPart::end(Renderer& renderer) {
     if (phase_ == Phase::Off) return;
     phase_ = Phase::Off;
-    Rect changed;  // world
+    Rect changed;  // world: where this frame's draws differ from the last frame's
     const bool alike = clipDepth_ == 0 && start_.changedFrom(lastStart_, changed) &&
                        part_.changedFrom(lastPart_, changed);
+    const Rect now = changed.size.width > 0 || changed.size.height > 0 ? pixelsOf(&changed) : Rect::ZERO;
+    const Rect stale = now.size.width <= 0 ? redrawn_
+                       : redrawn_.size.width <= 0 ? now
+                                                  : redrawn_.unionWithRect(now);
     const Rect whole = pixelsOf(nullptr);
-    const Rect redrawn = changed.size.width > 0 || changed.size.height > 0 ? pixelsOf(&changed) : Rect::ZERO;
-    const bool few = alike && redrawn.size.width * redrawn.size.height <=
-                                  kMostRedrawn * whole.size.width * whole.size.height;
+    const auto few = [&](const Rect& r) {
+        return r.size.width * r.size.height <= kMostRedrawn * whole.size.width * whole.size.height;
+    };
     const bool sameStart = start_.sameAs(lastStart_);
     if (!sameStart) startPicture_.reset();
-    if (few && picture_) {
+    if (alike && picture_ && few(stale)) {
         drawCopy(renderer, picture_.get());
-        if (redrawn.size.width > 0 && redrawn.size.height > 0) {
-            // Only where draws changed: from every kept draw, over the clear colour.
+        redrawn_ = stale;
+        if (stale.size.width > 0 && stale.size.height > 0) {
+            // Where draws changed since the copy: every kept draw again, over the clear colour.
             const Rect& vp = start_.viewport;
-            renderer.setScissor(Rect(vp.origin + redrawn.origin, redrawn.size));
+            renderer.setScissor(Rect(vp.origin + stale.origin, stale.size));
             renderer.clear(start_.clearColour, false);
             replay(renderer, start_);
             replay(renderer, part_);
             renderer.clearScissor();
-            copyFrame(renderer, picture_, redrawn);
         }
     } else {
         if (sameStart && startPicture_) {
@@ -211,11 +217,12 @@ void StillPart::end(Renderer& renderer) {
         } else {
             replay(renderer, start_);
             // Under a part that changes all over (a glow fading in), a still screen is one quad.
-            if (sameStart && startBalanced_) copyFrame(renderer, startPicture_, whole);
+            if (sameStart && startBalanced_) copyFrame(renderer, startPicture_);
         }
         replay(renderer, part_);
         picture_.reset();
-        if (few) copyFrame(renderer, picture_, whole);
+        redrawn_ = Rect::ZERO;
+        if (alike && few(now)) copyFrame(renderer, picture_);
     }
     std::swap(start_, lastStart_);
     std::swap(part_, lastPart_);
@@ -244,7 +251,7 @@ void StillPart::drawCopy(Renderer& renderer, Texture2D* copy) {
                       {copy, BlendFunc::DISABLE, nullptr});
 }
 
-bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rect& pixels) {
+bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into) {
     const Rect& vp = start_.viewport;
     const int w = int(vp.size.width), h = int(vp.size.height);
     if (w <= 0 || h <= 0 || start_.world.width <= 0 || start_.world.height <= 0) return false;
@@ -256,9 +263,7 @@ bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rec
     renderer.flush();  // the frame holds the draws before it is copied
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, into->getName());
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, GLint(pixels.origin.x), GLint(pixels.origin.y),
-                        GLint(vp.origin.x + pixels.origin.x), GLint(vp.origin.y + pixels.origin.y),
-                        GLsizei(pixels.size.width), GLsizei(pixels.size.height));
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLint(vp.origin.x), GLint(vp.origin.y), w, h);
     return true;
 }
 

@@ -12,12 +12,13 @@
 // unchanged, the same view and clear colour):
 // - the same: the frame as they left it, copied then, is drawn instead: one opaque quad;
 // - the same but for a few draws (moved, fading, another picture): the copy is drawn, and
-//   only the pixels those draws covered then and cover now are drawn again, from every kept
-//   draw (the rest of the frame is cut away); the copy takes up those pixels;
+//   where draws have changed since it was made (what they covered then and cover now), every
+//   kept draw is drawn again, cut to those pixels;
 // - the start alone the same: its copy is drawn, the part over it;
 // - otherwise they are sent as they are.
 // A copy is made once a frame's draws changed little from the last frame's, so draws that
-// change all over every frame never pay for it. Any other work before the end mark (a
+// change all over every frame never pay for it; it is made anew once half the view has
+// changed since. Any other work before the end mark (a
 // render target, a read-back, a flush, the frame's end) sends what is kept at once and
 // keeps nothing more in that frame. Main thread only; the GL context must be current.
 
@@ -86,15 +87,16 @@ private:
     // The view's pixels under `world` (grown to whole pixels; null: the whole view).
     Rect pixelsOf(const Rect* world) const;
     void drawCopy(Renderer& renderer, Texture2D* copy);
-    bool copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rect& pixels);
+    bool copyFrame(Renderer& renderer, RefPtr<Texture2D>& into);  // the view as drawn so far
 
     int marks_ = 0;
     Phase phase_ = Phase::Off;
     int clipDepth_ = 0;
     bool startBalanced_ = true;  // the start closes every clip it opens
     Draws start_, part_, lastStart_, lastPart_;
-    RefPtr<Texture2D> picture_;       // the view as the last start and part left it; null: none
+    RefPtr<Texture2D> picture_;       // the view as the start and part left it once; null: none
     RefPtr<Texture2D> startPicture_;  // the view as the last start left it; null: none
+    Rect redrawn_;  // pixels of the view where draws changed since picture_ was made
 };
 
 }  // namespace engine
