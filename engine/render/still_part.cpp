@@ -70,9 +70,11 @@ bool StillPart::Draws::changedFrom(const Draws& o, Rect& changed) const {
         const Kept &a = kept[i], &b = o.kept[i];
         if (a.clip != b.clip || (a.clip && !a.sameStateAs(b))) return false;
         if (a.clip) continue;
-        // A draw's pixels change only where its quads lie, in this frame or the last.
         if (a.sameStateAs(b) && a.count == b.count && sameQuads(&quads[a.first], &o.quads[b.first], a.count))
             continue;
+        // A draw's pixels change only where its quads lie, in this frame or the last; a
+        // program of its own may move them elsewhere.
+        if (a.program || b.program) return false;
         grow(changed, &quads[a.first], a.count);
         grow(changed, &o.quads[b.first], b.count);
     }
