@@ -37,6 +37,10 @@ void grow(Rect& bounds, const Quad* quads, size_t count) {
     }
 }
 
+float area(const Rect& r) {
+    return r.size.width * r.size.height;
+}
+
 bool sameQuads(const Quad* a, const Quad* b, size_t count) {
     return count == 0 || std::memcmp(a, b, count * sizeof(Quad)) == 0;
 }
@@ -196,9 +200,7 @@ void StillPart::end(Renderer& renderer) {
                        : redrawn_.size.width <= 0 ? now
                                                   : redrawn_.unionWithRect(now);
     const Rect whole = pixelsOf(nullptr);
-    const auto few = [&](const Rect& r) {
-        return r.size.width * r.size.height <= kMostRedrawn * whole.size.width * whole.size.height;
-    };
+    const auto few = [&](const Rect& r) { return area(r) <= kMostRedrawn * area(whole); };
     const bool sameStart = start_.sameAs(lastStart_);
     if (!sameStart) startPicture_.reset();
     if (alike && picture_ && few(stale)) {
@@ -212,6 +214,10 @@ void StillPart::end(Renderer& renderer) {
             replay(renderer, start_);
             replay(renderer, part_);
             renderer.clearScissor();
+            // Moving draws wander: once the pixels drawn again are twice what changed this
+            // frame, the copy takes them up (a copy costs far less than drawing them again).
+            if (area(stale) > 2 * area(now) && copyFrame(renderer, picture_, stale))
+                redrawn_ = Rect::ZERO;
         }
     } else {
         if (sameStart && startPicture_) {
@@ -219,12 +225,12 @@ void StillPart::end(Renderer& renderer) {
         } else {
             replay(renderer, start_);
             // Under a part that changes all over (a glow fading in), a still screen is one quad.
-            if (sameStart && startBalanced_) copyFrame(renderer, startPicture_);
+            if (sameStart && startBalanced_) copyFrame(renderer, startPicture_, whole);
         }
         replay(renderer, part_);
         picture_.reset();
         redrawn_ = Rect::ZERO;
-        if (alike && few(now)) copyFrame(renderer, picture_);
+        if (alike && few(now)) copyFrame(renderer, picture_, whole);
     }
     std::swap(start_, lastStart_);
     std::swap(part_, lastPart_);
@@ -253,11 +259,12 @@ void StillPart::drawCopy(Renderer& renderer, Texture2D* copy) {
                       {copy, BlendFunc::DISABLE, nullptr});
 }
 
-bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into) {
+bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rect& pixels) {
     const Rect& vp = start_.viewport;
     const int w = int(vp.size.width), h = int(vp.size.height);
     if (w <= 0 || h <= 0 || start_.world.width <= 0 || start_.world.height <= 0) return false;
     if (!into || into->getPixelsWide() != w || into->getPixelsHigh() != h) {
+        if (pixels.size.width < w || pixels.size.height < h) return false;  // a part of nothing
         into = RefPtr<Texture2D>(Texture2D::createEmpty(w, h));
         if (!into) return false;
         into->setAliasTexParameters();  // shown texel for pixel
@@ -265,7 +272,9 @@ bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into) {
     renderer.flush();  // the frame holds the draws before it is copied
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, into->getName());
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLint(vp.origin.x), GLint(vp.origin.y), w, h);
+    const GLint x = GLint(pixels.origin.x), y = GLint(pixels.origin.y);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, GLint(vp.origin.x) + x, GLint(vp.origin.y) + y,
+                        GLsizei(pixels.size.width), GLsizei(pixels.size.height));
     return true;
 }
 

@@ -13,7 +13,7 @@
 // - the same: the frame as they left it, copied then, is drawn instead: one opaque quad;
 // - the same but for a few draws (moved, fading, another picture): the copy is drawn, and
 //   where draws have changed since it was made (what they covered then and cover now), every
-//   kept draw is drawn again, cut to those pixels;
+//   kept draw is drawn again, cut to those pixels; the copy takes those up now and then;
 // - the start alone the same: its copy is drawn, the part over it;
 // - otherwise they are sent as they are.
 // A copy is made once a frame's draws changed little from the last frame's, so draws that
@@ -87,7 +87,8 @@ private:
     // The view's pixels under `world` (grown to whole pixels; null: the whole view).
     Rect pixelsOf(const Rect* world) const;
     void drawCopy(Renderer& renderer, Texture2D* copy);
-    bool copyFrame(Renderer& renderer, RefPtr<Texture2D>& into);  // the view as drawn so far
+    // `pixels` of the view as drawn so far into `into` (made of the view's size for the whole).
+    bool copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rect& pixels);
 
     int marks_ = 0;
     Phase phase_ = Phase::Off;
