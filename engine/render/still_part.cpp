@@ -100,8 +100,8 @@ void StillPart::reset() {
     phase_ = Phase::Off;
     clipDepth_ = 0;
     for (Draws* d : {&start_, &part_, &lastStart_, &lastPart_}) d->clear();
-    picture_.reset();
-    startPicture_.reset();
+    picture_ = {};
+    startPicture_ = {};
     redrawn_ = Rect::ZERO;
 }
 
@@ -178,8 +178,7 @@ void StillPart::release(Renderer& renderer) {
     replay(renderer, start_);
     replay(renderer, part_);
     for (Draws* d : {&lastStart_, &lastPart_}) d->clear();
-    picture_.reset();
-    startPicture_.reset();
+    picture_.valid = startPicture_.valid = false;
     redrawn_ = Rect::ZERO;
 }
 
@@ -202,9 +201,9 @@ void StillPart::end(Renderer& renderer) {
     const Rect whole = pixelsOf(nullptr);
     const auto few = [&](const Rect& r) { return area(r) <= kMostRedrawn * area(whole); };
     const bool sameStart = start_.sameAs(lastStart_);
-    if (!sameStart) startPicture_.reset();
-    if (alike && picture_ && few(stale)) {
-        drawCopy(renderer, picture_.get());
+    if (!sameStart) startPicture_.valid = false;
+    if (alike && picture_.valid && few(stale)) {
+        drawCopy(renderer, picture_.texture.get());
         redrawn_ = stale;
         if (stale.size.width > 0 && stale.size.height > 0) {
             // Where draws changed since the copy: every kept draw again, over the clear colour.
@@ -220,15 +219,15 @@ void StillPart::end(Renderer& renderer) {
                 redrawn_ = Rect::ZERO;
         }
     } else {
-        if (sameStart && startPicture_) {
-            drawCopy(renderer, startPicture_.get());
+        if (sameStart && startPicture_.valid) {
+            drawCopy(renderer, startPicture_.texture.get());
         } else {
             replay(renderer, start_);
             // Under a part that changes all over (a glow fading in), a still screen is one quad.
             if (sameStart && startBalanced_) copyFrame(renderer, startPicture_, whole);
         }
         replay(renderer, part_);
-        picture_.reset();
+        picture_.valid = false;
         redrawn_ = Rect::ZERO;
         if (alike && few(now)) copyFrame(renderer, picture_, whole);
     }
@@ -259,22 +258,27 @@ void StillPart::drawCopy(Renderer& renderer, Texture2D* copy) {
                       {copy, BlendFunc::DISABLE, nullptr});
 }
 
-bool StillPart::copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rect& pixels) {
+bool StillPart::copyFrame(Renderer& renderer, Copy& into, const Rect& pixels) {
     const Rect& vp = start_.viewport;
     const int w = int(vp.size.width), h = int(vp.size.height);
     if (w <= 0 || h <= 0 || start_.world.width <= 0 || start_.world.height <= 0) return false;
-    if (!into || into->getPixelsWide() != w || into->getPixelsHigh() != h) {
-        if (pixels.size.width < w || pixels.size.height < h) return false;  // a part of nothing
-        into = RefPtr<Texture2D>(Texture2D::createEmpty(w, h));
-        if (!into) return false;
-        into->setAliasTexParameters();  // shown texel for pixel
+    const bool whole = pixels.size.width >= w && pixels.size.height >= h;
+    if (!whole && !into.valid) return false;  // a part of nothing
+    RefPtr<Texture2D>& texture = into.texture;
+    // Kept while the view keeps its size: a new texture costs an allocation of the view's size.
+    if (!texture || texture->getPixelsWide() != w || texture->getPixelsHigh() != h) {
+        texture = RefPtr<Texture2D>(Texture2D::createEmpty(w, h));
+        into.valid = false;
+        if (!texture) return false;
+        texture->setAliasTexParameters();  // shown texel for pixel
     }
     renderer.flush();  // the frame holds the draws before it is copied
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, into->getName());
+    glBindTexture(GL_TEXTURE_2D, texture->getName());
     const GLint x = GLint(pixels.origin.x), y = GLint(pixels.origin.y);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, GLint(vp.origin.x) + x, GLint(vp.origin.y) + y,
                         GLsizei(pixels.size.width), GLsizei(pixels.size.height));
+    into.valid = true;
     return true;
 }
 

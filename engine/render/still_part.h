@@ -87,16 +87,20 @@ private:
     // The view's pixels under `world` (grown to whole pixels; null: the whole view).
     Rect pixelsOf(const Rect* world) const;
     void drawCopy(Renderer& renderer, Texture2D* copy);
-    // `pixels` of the view as drawn so far into `into` (made of the view's size for the whole).
-    bool copyFrame(Renderer& renderer, RefPtr<Texture2D>& into, const Rect& pixels);
+    struct Copy {
+        RefPtr<Texture2D> texture;  // of the view's size, GL's rows bottom-up
+        bool valid = false;         // holds what it was last copied for
+    };
+    // `pixels` of the view as drawn so far into `into` (a part only into a valid copy).
+    bool copyFrame(Renderer& renderer, Copy& into, const Rect& pixels);
 
     int marks_ = 0;
     Phase phase_ = Phase::Off;
     int clipDepth_ = 0;
     bool startBalanced_ = true;  // the start closes every clip it opens
     Draws start_, part_, lastStart_, lastPart_;
-    RefPtr<Texture2D> picture_;       // the view as the start and part left it once; null: none
-    RefPtr<Texture2D> startPicture_;  // the view as the last start left it; null: none
+    Copy picture_;       // the view as the start and part left it once
+    Copy startPicture_;  // the view as the last start left it
     Rect redrawn_;  // pixels of the view where draws changed since picture_ was made
 };
 
