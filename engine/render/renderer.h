@@ -146,7 +146,7 @@ public:
     // --- still parts of the frame (still_part.h) -----------------------------------------
     // While asked for (counted: one `true` per live mark), each frame keeps its draws from
     // beginFrame on; startStillPart() and endStillPart() are the marks: what came before the
-    // end mark is shown as the picture or layer it made in the last frame where it is the same.
+    // end mark is shown from a copy of the view where it is what it was when copied.
     void keepStillParts(bool on);
     void startStillPart();
     void endStillPart();
