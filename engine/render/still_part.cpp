@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "engine/render/gl.h"
@@ -39,6 +41,10 @@ void grow(Rect& bounds, const Quad* quads, size_t count) {
 
 float area(const Rect& r) {
     return r.size.width * r.size.height;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    return area(a) <= 0 ? b : area(b) <= 0 ? a : a.unionWithRect(b);
 }
 
 bool sameQuads(const Quad* a, const Quad* b, size_t count) {
@@ -102,7 +108,7 @@ void StillPart::reset() {
     for (Draws* d : {&start_, &part_, &lastStart_, &lastPart_}) d->clear();
     picture_ = {};
     startPicture_ = {};
-    redrawn_ = Rect::ZERO;
+    redrawn_ = startRedrawn_ = Rect::ZERO;
 }
 
 void StillPart::addMark() {
@@ -179,7 +185,7 @@ void StillPart::release(Renderer& renderer) {
     replay(renderer, part_);
     for (Draws* d : {&lastStart_, &lastPart_}) d->clear();
     picture_.valid = startPicture_.valid = false;
-    redrawn_ = Rect::ZERO;
+    redrawn_ = startRedrawn_ = Rect::ZERO;
 }
 
 void StillPart::start() {
@@ -190,63 +196,78 @@ void StillPart::start() {
 
 void StillPart::end(Renderer& renderer) {
     if (phase_ == Phase::Off) return;
+    if (phase_ == Phase::Start) startBalanced_ = clipDepth_ == 0;  // no start mark: all is start
     phase_ = Phase::Off;
-    Rect changed;  // world: where this frame's draws differ from the last frame's
-    const bool alike = clipDepth_ == 0 && start_.changedFrom(lastStart_, changed) &&
-                       part_.changedFrom(lastPart_, changed);
-    const Rect now = changed.size.width > 0 || changed.size.height > 0 ? pixelsOf(&changed) : Rect::ZERO;
-    const Rect stale = now.size.width <= 0 ? redrawn_
-                       : redrawn_.size.width <= 0 ? now
-                                                  : redrawn_.unionWithRect(now);
-    const Rect whole = pixelsOf(nullptr);
-    const auto few = [&](const Rect& r) { return area(r) <= kMostRedrawn * area(whole); };
-    const bool sameStart = start_.sameAs(lastStart_);
-    if (!sameStart) startPicture_.valid = false;
-    if (alike && picture_.valid && few(stale)) {
-        drawCopy(renderer, picture_.texture.get());
-        redrawn_ = stale;
-        if (stale.size.width > 0 && stale.size.height > 0) {
-            // Where draws changed since the copy: every kept draw again, over the clear colour.
-            const Rect& vp = start_.viewport;
-            renderer.setScissor(Rect(vp.origin + stale.origin, stale.size));
-            renderer.clear(start_.clearColour, false);
-            replay(renderer, start_);
-            replay(renderer, part_);
-            renderer.clearScissor();
-            // Moving draws wander: once the pixels drawn again are twice what changed this
-            // frame, the copy takes them up (a copy costs far less than drawing them again).
-            if (area(stale) > 2 * area(now) && copyFrame(renderer, picture_, stale))
-                redrawn_ = Rect::ZERO;
-        }
+    // Where this frame's draws differ from the last frame's (world), the start's alone and
+    // with the part's.
+    Rect startChanged;
+    const bool startAlike = startBalanced_ && start_.changedFrom(lastStart_, startChanged);
+    Rect changed = startChanged;
+    const bool alike = startAlike && clipDepth_ == 0 && part_.changedFrom(lastPart_, changed);
+    const Rect startNow = pixelsOf(startChanged), now = pixelsOf(changed);
+    if (drawFromCopy(renderer, picture_, redrawn_, alike, now, {&start_, &part_})) {
+        // The start's copy stays true to the start if it learns where the start changed.
+        if (startAlike)
+            startRedrawn_ = unite(startRedrawn_, startNow);
+        else
+            startPicture_.valid = false;
     } else {
-        if (sameStart && startPicture_.valid) {
-            drawCopy(renderer, startPicture_.texture.get());
-        } else {
+        // Under a part that changes all over (a glow fading in), the screen is still mostly
+        // one quad.
+        if (!drawFromCopy(renderer, startPicture_, startRedrawn_, startAlike, startNow, {&start_})) {
             replay(renderer, start_);
-            // Under a part that changes all over (a glow fading in), a still screen is one quad.
-            if (sameStart && startBalanced_) copyFrame(renderer, startPicture_, whole);
+            startPicture_.valid = false;
+            startRedrawn_ = Rect::ZERO;
+            if (startAlike && few(startNow)) copyFrame(renderer, startPicture_, pixelsOf(nullptr));
         }
         replay(renderer, part_);
         picture_.valid = false;
         redrawn_ = Rect::ZERO;
-        if (alike && few(now)) copyFrame(renderer, picture_, whole);
+        if (alike && few(now)) copyFrame(renderer, picture_, pixelsOf(nullptr));
     }
     std::swap(start_, lastStart_);
     std::swap(part_, lastPart_);
     lastStart_.valid = lastPart_.valid = true;
 }
 
-Rect StillPart::pixelsOf(const Rect* world) const {
+bool StillPart::few(const Rect& pixels) const {
+    return area(pixels) <= kMostRedrawn * area(pixelsOf(nullptr));
+}
+
+bool StillPart::drawFromCopy(Renderer& renderer, Copy& copy, Rect& redrawn, bool alike,
+                             const Rect& now, std::initializer_list<const Draws*> runs) {
+    const Rect stale = unite(redrawn, now);
+    if (!alike || !copy.valid || !few(stale)) return false;
+    drawCopy(renderer, copy.texture.get());
+    redrawn = stale;
+    if (area(stale) <= 0) return true;
+    // Where draws changed since the copy: every kept draw again, over the clear colour.
+    const Rect& vp = start_.viewport;
+    renderer.setScissor(Rect(vp.origin + stale.origin, stale.size));
+    renderer.clear(start_.clearColour, false);
+    for (const Draws* run : runs) replay(renderer, *run);
+    renderer.clearScissor();
+    // Moving draws wander: once the pixels drawn again are twice what changed this frame,
+    // the copy takes them up (a copy costs far less than drawing them again).
+    if (area(stale) > 2 * area(now) && copyFrame(renderer, copy, stale)) redrawn = Rect::ZERO;
+    return true;
+}
+
+Rect StillPart::pixelsOf(const Rect& world) const {
     const Size& w = start_.world;
     const Rect& vp = start_.viewport;
-    if (!world) return Rect(0, 0, vp.size.width, vp.size.height);
-    if (w.width <= 0 || w.height <= 0) return Rect::ZERO;
+    if (w.width <= 0 || w.height <= 0 || area(world) <= 0) return Rect::ZERO;
     const float sx = vp.size.width / w.width, sy = vp.size.height / w.height;
-    const float l = std::max(0.0f, std::floor(world->getMinX() * sx)),
-                r = std::min(vp.size.width, std::ceil(world->getMaxX() * sx)),
-                b = std::max(0.0f, std::floor(world->getMinY() * sy)),
-                t = std::min(vp.size.height, std::ceil(world->getMaxY() * sy));
+    const float l = std::max(0.0f, std::floor(world.getMinX() * sx)),
+                r = std::min(vp.size.width, std::ceil(world.getMaxX() * sx)),
+                b = std::max(0.0f, std::floor(world.getMinY() * sy)),
+                t = std::min(vp.size.height, std::ceil(world.getMaxY() * sy));
     return l < r && b < t ? Rect(l, b, r - l, t - b) : Rect::ZERO;
+}
+
+Rect StillPart::pixelsOf(std::nullptr_t) const {
+    const Rect& vp = start_.viewport;
+    return Rect(0, 0, vp.size.width, vp.size.height);
 }
 
 // `copy` holds the view's pixels, GL's rows bottom-up: drawn texel for pixel over the view.

@@ -14,7 +14,7 @@
 // - the same but for a few draws (moved, fading, another picture): the copy is drawn, and
 //   where draws have changed since it was made (what they covered then and cover now), every
 //   kept draw is drawn again, cut to those pixels; the copy takes those up now and then;
-// - the start alone the same: its copy is drawn, the part over it;
+// - the start alone so: its own copy is drawn that way, the part over it as it is;
 // - otherwise they are sent as they are.
 // A copy is made once a frame's draws changed little from the last frame's, so draws that
 // change all over every frame never pay for it; it is made anew once half the view has
@@ -23,6 +23,7 @@
 // keeps nothing more in that frame. Main thread only; the GL context must be current.
 
 #include <cstddef>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/base/math_types.h"
@@ -83,14 +84,20 @@ private:
         bool changedFrom(const Draws& other, Rect& changed) const;
         void clear();
     };
-    void replay(Renderer& renderer, const Draws& draws);
-    // The view's pixels under `world` (grown to whole pixels; null: the whole view).
-    Rect pixelsOf(const Rect* world) const;
-    void drawCopy(Renderer& renderer, Texture2D* copy);
     struct Copy {
         RefPtr<Texture2D> texture;  // of the view's size, GL's rows bottom-up
         bool valid = false;         // holds what it was last copied for
     };
+    void replay(Renderer& renderer, const Draws& draws);
+    Rect pixelsOf(const Rect& world) const;  // the view's pixels under it, grown to whole ones
+    Rect pixelsOf(std::nullptr_t) const;      // the whole view's
+    bool few(const Rect& pixels) const;       // few enough to draw again rather than all
+    // Draws `runs` from `copy`, and every kept draw again where they changed since it was
+    // made (`redrawn` and `now`, pixels; `redrawn` learns `now`); false, drawing nothing,
+    // when the copy cannot show them (`alike` false, no copy, too much changed).
+    bool drawFromCopy(Renderer& renderer, Copy& copy, Rect& redrawn, bool alike, const Rect& now,
+                      std::initializer_list<const Draws*> runs);
+    void drawCopy(Renderer& renderer, Texture2D* copy);
     // `pixels` of the view as drawn so far into `into` (a part only into a valid copy).
     bool copyFrame(Renderer& renderer, Copy& into, const Rect& pixels);
 
@@ -100,8 +107,9 @@ private:
     bool startBalanced_ = true;  // the start closes every clip it opens
     Draws start_, part_, lastStart_, lastPart_;
     Copy picture_;       // the view as the start and part left it once
-    Copy startPicture_;  // the view as the last start left it
-    Rect redrawn_;  // pixels of the view where draws changed since picture_ was made
+    Copy startPicture_;  // the view as the start alone left it once
+    Rect redrawn_;       // pixels of the view where draws changed since picture_ was made
+    Rect startRedrawn_;  // the same for startPicture_ and the start's draws
 };
 
 }  // namespace engine

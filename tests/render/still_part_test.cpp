@@ -113,6 +113,20 @@ TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsAreDrawnOnce) 
          [&](Scene& s, int i) { s.canvas->clear(0, 0, float(i % 2), 1); return black; }, 6, 1.3},
         {"the glow fades all over: the still screen is one quad, the dimmer and glow drawn over it",
          [&](Scene& s, int i) { s.glow->setOpacity(uint8_t(255 - 10 * i)); return black; }, 4, 2.8},
+        {"the glow fades over a moving sprite: the screen's copy, the sprite drawn again in it",
+         [&](Scene& s, int i) {
+             s.glow->setOpacity(uint8_t(255 - 10 * i));
+             s.shown->setPositionX(12.0f + i);
+             return black;
+         },
+         6, 2.9},
+        {"a sprite moves under a still overlay, then the glow starts to fade",
+         [&](Scene& s, int i) {
+             s.shown->setPositionX(12.0f + 2 * i);
+             if (i >= 4) s.glow->setOpacity(uint8_t(255 - 10 * i));
+             return black;
+         },
+         6, 2.9},
         {"the screen changes all over: everything is drawn",
          [&](Scene& s, int i) { s.screen->setColor({uint8_t(40 + i), 160, 90}); return black; }, 5, 2.8},
         {"the dimmer is shown in the middle of the run",
