@@ -18,9 +18,9 @@
 // - otherwise they are sent as they are.
 // A copy is made once a frame's draws changed little from the last frame's, so draws that
 // change all over every frame never pay for it; it is made anew once half the view has
-// changed since. Any other work before the end mark (a
-// render target, a read-back, a flush, the frame's end) sends what is kept at once and
-// keeps nothing more in that frame. Main thread only; the GL context must be current.
+// changed since. Any other work before the end mark (a render target, a read-back, a flush,
+// the frame's end) sends what is kept at once and keeps nothing more in that frame.
+// Main thread only; the GL context must be current.
 
 #include <cstddef>
 #include <initializer_list>
