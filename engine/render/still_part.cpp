@@ -24,6 +24,14 @@ bool readsOtherTextures(const GLProgramState* program) {
     return false;
 }
 
+float area(const Rect& r) {
+    return r.size.width * r.size.height;
+}
+
+Rect unite(const Rect& a, const Rect& b) {
+    return area(a) <= 0 ? b : area(b) <= 0 ? a : a.unionWithRect(b);
+}
+
 void grow(Rect& bounds, const Quad* quads, size_t count) {
     for (size_t q = 0; q < count; ++q) {
         const Vertex* v = &quads[q].bl;
@@ -34,17 +42,8 @@ void grow(Rect& bounds, const Quad* quads, size_t count) {
             b = std::min(b, v[i].y);
             t = std::max(t, v[i].y);
         }
-        const Rect quad(l, b, r - l, t - b);
-        bounds = bounds.size.width > 0 || bounds.size.height > 0 ? bounds.unionWithRect(quad) : quad;
+        bounds = unite(bounds, Rect(l, b, r - l, t - b));
     }
-}
-
-float area(const Rect& r) {
-    return r.size.width * r.size.height;
-}
-
-Rect unite(const Rect& a, const Rect& b) {
-    return area(a) <= 0 ? b : area(b) <= 0 ? a : a.unionWithRect(b);
 }
 
 bool sameQuads(const Quad* a, const Quad* b, size_t count) {
@@ -60,16 +59,6 @@ bool StillPart::Kept::sameStateAs(const Kept& o) const {
     return texture.get() == o.texture.get() && textureRevision == o.textureRevision &&
            smoothed == o.smoothed && blend == o.blend && program.get() == o.program.get() &&
            programVersion == o.programVersion;
-}
-
-bool StillPart::Draws::sameAs(const Draws& o) const {
-    if (!o.valid || changing || o.changing || !(clearColour == o.clearColour) ||
-        !(world == o.world) || !(viewport == o.viewport) || kept.size() != o.kept.size() ||
-        quads.size() != o.quads.size())
-        return false;
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (!kept[i].sameStateAs(o.kept[i]) || kept[i].count != o.kept[i].count) return false;
-    return sameQuads(quads.data(), o.quads.data(), quads.size());
 }
 
 bool StillPart::Draws::changedFrom(const Draws& o, Rect& changed) const {

@@ -77,7 +77,6 @@ private:
         std::vector<Quad> quads;
         bool changing = false;  // holds a draw whose sameness cannot be told
         bool valid = false;     // a whole run (of the last frame)
-        bool sameAs(const Draws& other) const;
         // False when the runs differ in more than where their draws lie, their colours and
         // pictures; else `changed` grows by the world bounds of the draws that differ (as
         // drawn in both runs).
