@@ -1,5 +1,5 @@
-// Still parts of a frame: a small overlay scene (a screen, a dimmer and a see-through glow
-// between the marks, a box above them) drawn frame after frame while one thing in it changes
+// Still parts of a frame: a small overlay scene (a screen with a clipped bar, a dimmer and a
+// see-through glow between the marks, a box above them) drawn frame after frame while one thing in it changes
 // in a different way per case. Each frame must come out pixel for pixel as the same frame
 // drawn in full, and draws that stay still must not be drawn again.
 #include <functional>
@@ -47,6 +47,25 @@ private:
     RefPtr<RenderTexture> target_;
 };
 
+// A bar seen through a clip as wide as its share (a progress bar).
+class ClippedBar : public Node {
+public:
+    static ClippedBar* create() {
+        auto* n = new ClippedBar();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override {
+        renderer.beginClipStencil(1.0f, false);
+        renderer.drawQuad(makeQuad(nodeToWorld, {0, 0, 30 * share, 6}, {}, Color4B::WHITE), {});
+        renderer.endClipStencil();
+        renderer.drawQuad(makeQuad(nodeToWorld, {0, 0, 30, 6}, {}, {200, 40, 40, 255}), {});
+        renderer.popClip();
+    }
+    float share = 0.5f;
+};
+
 class StillPartTest : public RenderTest {
 protected:
     struct Scene {
@@ -54,6 +73,7 @@ protected:
         LayerColor* screen = nullptr;  // under the marks: what the overlay dims
         Sprite* shown = nullptr;       // shows the canvas's picture
         RefPtr<RenderTexture> canvas;
+        ClippedBar* bar = nullptr;
         LayerColor* dimmer = nullptr;  // between the marks
         Sprite* glow = nullptr;
         LayerColor* box = nullptr;     // above the end mark
@@ -69,6 +89,9 @@ protected:
         s.shown = Sprite::createWithTexture(s.canvas->getTexture());
         s.shown->setPosition(12, 30);
         s.root->addChild(s.shown);
+        s.bar = ClippedBar::create();
+        s.bar->setPosition(4, 4);
+        s.root->addChild(s.bar);
         s.root->addChild(StillMark::create(StillMark::Edge::Start));
         s.dimmer = LayerColor::create({0, 0, 0, 180}, kW, kH);
         s.root->addChild(s.dimmer);
@@ -105,12 +128,14 @@ TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsAreDrawnOnce) 
         {"the box above the end mark moves: drawn as it goes",
          [&](Scene& s, int i) { s.box->setPositionX(40.0f - i); return black; }, 2, 1.05},
         {"a small sprite under the start mark moves: the copy, then every draw again around it",
-         [&](Scene& s, int i) { s.shown->setPositionX(12.0f + i); return black; }, 6, 1.3},
+         [&](Scene& s, int i) { s.shown->setPositionX(12.0f + i); return black; }, 8, 1.3},
         {"a small sprite wanders: the copy takes up what was drawn again now and then",
          [&](Scene& s, int i) { s.shown->setPosition(8.0f + 6 * i, 30.0f - 2 * i); return black; },
-         6, 1.5},
+         8, 1.5},
         {"the picture a sprite shows is drawn anew: the same quads, new pixels",
-         [&](Scene& s, int i) { s.canvas->clear(0, 0, float(i % 2), 1); return black; }, 6, 1.3},
+         [&](Scene& s, int i) { s.canvas->clear(0, 0, float(i % 2), 1); return black; }, 8, 1.3},
+        {"the clipped bar fills: the clips are drawn again around it too",
+         [&](Scene& s, int i) { s.bar->share = 0.2f + 0.1f * i; return black; }, 8, 1.3},
         {"the glow fades all over: the still screen is one quad, the dimmer and glow drawn over it",
          [&](Scene& s, int i) { s.glow->setOpacity(uint8_t(255 - 10 * i)); return black; }, 4, 2.8},
         {"the glow fades over a moving sprite: the screen's copy, the sprite drawn again in it",
@@ -119,16 +144,16 @@ TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsAreDrawnOnce) 
              s.shown->setPositionX(12.0f + i);
              return black;
          },
-         6, 2.9},
+         8, 2.9},
         {"a sprite moves under a still overlay, then the glow starts to fade",
          [&](Scene& s, int i) {
              s.shown->setPositionX(12.0f + 2 * i);
              if (i >= 4) s.glow->setOpacity(uint8_t(255 - 10 * i));
              return black;
          },
-         6, 2.9},
+         8, 2.9},
         {"the screen changes all over: everything is drawn",
-         [&](Scene& s, int i) { s.screen->setColor({uint8_t(40 + i), 160, 90}); return black; }, 5, 2.8},
+         [&](Scene& s, int i) { s.screen->setColor({uint8_t(40 + i), 160, 90}); return black; }, 7, 2.9},
         {"the dimmer is shown in the middle of the run",
          [&](Scene& s, int i) { s.dimmer->setVisible(i >= 3); return black; }, 2, 1.05},
         {"the clear colour changes under a screen that lets it through",
@@ -136,7 +161,7 @@ TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsAreDrawnOnce) 
              s.screen->setVisible(false);
              return Color4F{float(i % 2), 0, 1, 1};
          },
-         4, 1.8},
+         6, 1.9},
         {"the view shrinks in the middle of the run",
          [&](Scene&, int i) {
              renderer_->setViewport(i >= 3 ? quarter : whole);
@@ -149,7 +174,7 @@ TEST_F(StillPartTest, EveryFrameIsTheFrameDrawnInFullAndStillDrawsAreDrawnOnce) 
              if (i == 0) s.glow->addChild(DrawsIntoTarget::create(RenderTexture::create(4, 4, 1)));
              return black;
          },
-         6, 2.8},
+         8, 2.9},
     };
     constexpr int kFrames = 7;
     for (const Case& c : cases) {
