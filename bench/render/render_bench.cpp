@@ -26,6 +26,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/still_mark.h"
 #include "engine/render/texture2d.h"
 
 namespace {
@@ -177,5 +178,61 @@ void RenderTargetReadBack(benchmark::State& state) {
 BENCHMARK(RenderTargetReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+
+// A full-screen overlay as the reward gift draws one: an opaque screen with a small moving
+// part, a dimmer, a see-through glow larger than the frame and a small box above. Mode 0:
+// everything drawn every frame; 1: the overlay's marks live and nothing under it moves (the
+// frame so far is one copy); 2: marks live, the small part under the overlay moves every
+// frame (the copy, and every draw again only around it).
+void GiftOverlay(benchmark::State& state) {
+    Stage& stage = Stage::get();
+    if (!stage.renderer) {
+        state.SkipWithError("no headless GL");
+        return;
+    }
+    const int mode = int(state.range(0));
+    Image screen(kW, kH), glow(1500, 720);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) screen.setPixel(x, y, {uint8_t(x), uint8_t(y), 150, 255});
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1500; ++x) {
+            const float d = std::hypot((x - 750) / 520.0f, (y - 360) / 330.0f);
+            const bool speck = (x * 7 + y * 13) % 997 < 4;
+            const float a = speck ? 1.0f : std::clamp(0.55f * (1 - d), 0.0f, 1.0f);
+            glow.setPixel(x, y, {255, 220, 200, uint8_t(a * 255)});
+        }
+    RefPtr<Node> root(Node::create());
+    Sprite* back = Sprite::createWithTexture(Texture2D::createWithImage(std::move(screen)));
+    back->setPosition(kW / 2.0f, kH / 2.0f);
+    root->addChild(back);
+    Sprite* mover = Sprite::createWithTexture(stage.ball.get());
+    root->addChild(mover);
+    root->addChild(StillMark::create(StillMark::Edge::Start));
+    root->addChild(LayerColor::create({0, 0, 0, 180}, kW, kH));
+    Sprite* rays = Sprite::createWithTexture(Texture2D::createWithImage(std::move(glow)));
+    rays->setPosition(kW / 2.0f, kH / 2.0f);
+    root->addChild(rays);
+    root->addChild(StillMark::create(StillMark::Edge::End));
+    LayerColor* box = LayerColor::create({250, 200, 60, 255}, 200, 200);
+    root->addChild(box);
+    AutoreleasePool::instance().drain();
+    Renderer& r = *stage.renderer;
+    if (mode > 0) r.keepStillParts(true);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        box->setPosition(468 + frame % 7, 220);
+        mover->setPosition(300, mode == 2 ? 200 + frame % 50 : 200);
+        r.beginFrame({0, 0, 0, 1});
+        root->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+        r.finish();
+    }
+    if (mode > 0) r.keepStillParts(false);
+    state.counters["screens"] = r.getFrameStats().area / (double(kW) * kH);
+    state.counters["quads"] = r.getFrameStats().quads;
+}
+BENCHMARK(GiftOverlay)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -7,7 +7,8 @@
 #   FRAMES="1136x640 2048x1536"  frames to play at    THREADS=2  Mesa rasteriser threads
 #   DRAWS_MOST=N  also each screen's N nodes drawing the most and its area without the
 #                 full-screen overlays (the gift, dialogs, the flower reward, writing on
-#                 the box, the album)
+#                 the box, the album); what a still part draws (its copy, and the kept draws
+#                 it draws again) counts for its end mark, engine::StillMark
 #   SLOW_UPDATES=MS  also every frame whose update takes at least MS, with its longest steps
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"

@@ -85,6 +85,7 @@ void RenderTexture::begin() {
     Renderer* r = Renderer::current();
     if (!r || !fbo_) return;
     r->pushRenderTarget({fbo_, width_, height_, density_});
+    if (Texture2D* texture = getTexture()) texture->noteDrawnInto();
     ++began_;
     OcclusionPass::suspend();  // the screen's cover says nothing about this picture
 }

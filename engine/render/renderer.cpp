@@ -15,6 +15,7 @@
 #include "engine/render/image.h"
 #include "engine/render/quad_area.h"
 #include "engine/render/sprite_frame.h"
+#include "engine/render/still_part.h"
 #include "engine/render/texture2d.h"
 
 namespace engine {
@@ -191,6 +192,9 @@ struct Renderer::Impl {
 
     Stats current, last;
     std::vector<uint8_t> readBuffer;
+    StillPart still;
+    bool scissored = false;
+    Rect scissorWorld;  // the scissor in world points of the target
     std::vector<RefPtr<Texture2D>> pendingDraws;  // textures to fill before the next frame
 
     void drawPending() {
@@ -565,6 +569,7 @@ Renderer::~Renderer() {
     m.texture.reset();
     m.programStateRef.reset();
     m.uniforms.clear();
+    m.still.reset();
     for (auto& t : m.pendingDraws) t->setPendingDraw(nullptr);  // its GL objects go now
     m.pendingDraws.clear();
     m.attachStencil(false);
@@ -588,6 +593,7 @@ GLContext& Renderer::getContext() const {
 }
 
 void Renderer::setWorldSize(const Size& size) {
+    impl_->still.release(*this);
     flush();
     impl_->worldSize = size;
     if (impl_->saved.empty()) {
@@ -600,6 +606,7 @@ const Size& Renderer::getWorldSize() const {
 }
 
 void Renderer::setViewport(const Rect& pixels) {
+    impl_->still.release(*this);
     flush();
     impl_->viewport = pixels;
     impl_->viewportSet = true;
@@ -615,6 +622,7 @@ const Rect& Renderer::getViewport() const {
 void Renderer::beginFrame(const Color4F& clearColour) {
     Impl& m = *impl_;
     m.context.makeCurrent();
+    m.still.release(*this);
     flush();
     m.drawPending();
     m.current = {};
@@ -624,6 +632,7 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     m.saved.clear();
     m.attachStencil(false);
     m.onWindowFrame = false;
+    clearScissor();
     m.target = TargetFrame{};
     m.setFrameTarget();
     m.bindTarget();
@@ -632,9 +641,13 @@ void Renderer::beginFrame(const Color4F& clearColour) {
     glViewport(0, 0, m.context.getWidth(), m.context.getHeight());
     clear(clearColour, false);
     m.bindTarget();
+    // The world the projection shows (with none set, one point per pixel of the frame).
+    const Size world{2 / m.target.projection[0], 2 / m.target.projection[5]};
+    m.still.beginFrame(clearColour, world, m.target.viewport);
 }
 
 void Renderer::endFrame() {
+    impl_->still.release(*this);
     flush();
     impl_->copyWindowFrame();
     impl_->last = impl_->current;
@@ -648,6 +661,7 @@ const Renderer::Stats& Renderer::getCurrentStats() const {
     return impl_->current;
 }
 void Renderer::flush() {
+    impl_->still.release(*this);
     impl_->flush();
 }
 
@@ -670,6 +684,10 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
     if (count == 0) return;
     Impl& m = *impl_;
     if (state.texture && state.texture->hasPendingDraw()) state.texture->drawPending();
+    if (m.still.keeping()) {
+        m.still.keepQuads(quads, count, state);
+        return;
+    }
     // A fully transparent quad drawn "over" changes nothing (touch layers, faded-out nodes):
     // skipping it saves a full-size fill. Stencil shapes still count, custom programs may
     // output anything, so those always go through.
@@ -694,7 +712,8 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
         }
     }
     // The target's world rectangle: what lies outside it is never rasterised.
-    const Rect world(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
+    const Rect world = m.scissored ? m.scissorWorld
+                                   : Rect(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
     for (size_t q = 0; q < count; ++q) {
         const Quad& d = quads[q];
         m.current.area += visibleArea(d, world);
@@ -712,6 +731,7 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
 
 void Renderer::clear(const Color4F& c, bool depthAndStencil) {
     Impl& m = *impl_;
+    m.still.release(*this);
     flush();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
@@ -726,6 +746,10 @@ void Renderer::clear(const Color4F& c, bool depthAndStencil) {
 
 void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     Impl& m = *impl_;
+    if (m.still.keeping()) {
+        m.still.keepClip(StillPart::Clip::Begin, alphaThreshold, inverted);
+        return;
+    }
     flush();
     int level = int(m.target.clips.size());
     ClipLevel clip{inverted, level < kMaxClipLevels};
@@ -751,6 +775,10 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
 }
 
 void Renderer::endClipStencil() {
+    if (impl_->still.keeping()) {
+        impl_->still.keepClip(StillPart::Clip::EndStencil);
+        return;
+    }
     flush();
     impl_->target.writingStencil = false;
     impl_->applyClipState();
@@ -758,6 +786,10 @@ void Renderer::endClipStencil() {
 
 void Renderer::popClip() {
     Impl& m = *impl_;
+    if (m.still.keeping()) {
+        m.still.keepClip(StillPart::Clip::Pop);
+        return;
+    }
     flush();
     if (m.target.clips.empty()) return;
     m.target.clips.pop_back();
@@ -771,11 +803,49 @@ void Renderer::popClip() {
 }
 
 int Renderer::getClipDepth() const {
-    return int(impl_->target.clips.size());
+    return int(impl_->target.clips.size()) + impl_->still.keptClipDepth();
+}
+
+void Renderer::setScissor(const Rect& pixels) {
+    Impl& m = *impl_;
+    m.still.release(*this);
+    flush();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(pixels.origin.x), GLint(pixels.origin.y), GLsizei(pixels.size.width),
+              GLsizei(pixels.size.height));
+    const Rect& vp = m.target.viewport;
+    const float sx = vp.size.width * m.target.projection[0] / 2,
+                sy = vp.size.height * m.target.projection[5] / 2;  // pixels per point
+    m.scissored = true;
+    m.scissorWorld = Rect((pixels.origin.x - vp.origin.x) / sx, (pixels.origin.y - vp.origin.y) / sy,
+                          pixels.size.width / sx, pixels.size.height / sy);
+}
+
+void Renderer::clearScissor() {
+    Impl& m = *impl_;
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    m.scissored = false;
+}
+
+void Renderer::keepStillParts(bool on) {
+    if (on)
+        impl_->still.addMark();
+    else
+        impl_->still.removeMark();
+}
+
+void Renderer::startStillPart() {
+    impl_->still.start();
+}
+
+void Renderer::endStillPart() {
+    impl_->still.end(*this);
 }
 
 void Renderer::pushRenderTarget(const RenderTargetInfo& info) {
     Impl& m = *impl_;
+    m.still.release(*this);
     flush();
     m.saved.push_back(m.target);
     m.target = TargetFrame{};
@@ -788,6 +858,7 @@ void Renderer::pushRenderTarget(const RenderTargetInfo& info) {
 
 void Renderer::popRenderTarget() {
     Impl& m = *impl_;
+    m.still.release(*this);
     flush();
     if (m.saved.empty()) return;
     m.takeBackStencil(m.target);  // left with a clip open
@@ -805,7 +876,7 @@ Image Renderer::readPixels(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     {
         FrameTrace::Zone zone("read back: wait");
-        finish();
+        finish();  // sends kept still draws too
     }
     FrameTrace::Zone zone("read back");
     // One buffer kept for every read-back: fresh pages for each capture cost more than the copy.
@@ -863,6 +934,7 @@ Image straightImage(const uint8_t* data, int width, int height, bool bgra) {
 
 Image Renderer::readScreen() {
     Impl& m = *impl_;
+    m.still.release(*this);
     flush();
     glBindFramebuffer(GL_FRAMEBUFFER, m.frameFramebuffer());
     Image shot = readPixels(0, 0, m.context.getWidth(), m.context.getHeight());

@@ -132,8 +132,13 @@ public:
     // --- drawing ---------------------------------------------------------------------
     void drawQuad(const Quad& quad, const DrawState& state);
     void drawQuads(const Quad* quads, size_t count, const DrawState& state);
-    // Clears the whole current target (frame or render target).
+    // Clears the whole current target (frame or render target), or only its scissor.
     void clear(const Color4F& colour, bool depthAndStencil = true);
+    // Following draws and clears touch only `pixels` of the current target (its pixels,
+    // origin bottom-left), and the frame figures count only the area inside; until
+    // clearScissor() or the next frame.
+    void setScissor(const Rect& pixels);
+    void clearScissor();
 
     // Fills `texture` with `draw` later, when the texture is first drawn with or before the
     // next frame begins, whichever comes first: a copy made in an update then costs the
@@ -148,6 +153,14 @@ public:
     void endClipStencil();  // following draws show only inside the clip
     void popClip();         // ends the innermost clip
     int getClipDepth() const;
+
+    // --- still parts of the frame (still_part.h) -----------------------------------------
+    // While asked for (counted: one `true` per live mark), each frame keeps its draws from
+    // beginFrame on; startStillPart() and endStillPart() are the marks: what came before the
+    // end mark is shown from a copy of the view where it is what it was when copied.
+    void keepStillParts(bool on);
+    void startStillPart();
+    void endStillPart();
 
     // --- render targets ----------------------------------------------------------------
     // Following draws go to `target` with a projection of its size in points; pop returns to

@@ -119,6 +119,7 @@ void Texture2D::uploadRows(int y, int rows, const uint8_t* pixels) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = glPrefersBgra() ? GL_BGRA_EXT : GL_RGBA;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width_, rows, format, GL_UNSIGNED_BYTE, pixels);
+    ++revision_;
 }
 
 void Texture2D::drawPending() {

@@ -76,6 +76,10 @@ public:
     void setAntiAliasTexParameters();  // smoothed (linear) sampling
     void setAliasTexParameters();      // non-smoothed (nearest) sampling
     bool isSmoothed() const { return smoothed_; }
+    // Counts the changes of its pixels (uploads, a render target drawing into it), so a
+    // picture copied from a frame that showed it can tell it is out of date.
+    unsigned getRevision() const { return revision_; }
+    void noteDrawnInto() { ++revision_; }
 
     unsigned getName() const { return name_; }  // the GL texture object
     // A texture size limit below the GPU's own, as a phone's GPU has (tests; 0 = the GPU's).
@@ -108,6 +112,7 @@ private:
     float density_ = 1;
     bool smoothed_ = true;
     bool opaque_ = false;
+    unsigned revision_ = 0;
     Rect measuredBox_;
     std::string path_;
     std::function<void()> pendingDraw_;

@@ -6,6 +6,7 @@
 #include "engine/base/random.h"
 #include "engine/layout/layout_loader.h"
 #include "engine/render/layer_color.h"
+#include "engine/render/still_mark.h"
 #include "game/audio/AudioHelp.h"
 #include "game/data/FoodData.h"
 #include "game/framework/StudioLayer.h"
@@ -87,6 +88,12 @@ bool RewardLayer::init(RewardType t) {
     }
     if (light2) light2->setAnchorPoint({0.5f, 0.51f});
     if (Node* balloons = layout->getNodeByName("qiqiu")) balloons->setOpacity(0);
+    // The dimmer, the glow, the balloons and the still light stand still most of the time the
+    // gift is up, and often the screen under them too: drawn once, then shown as one picture.
+    // The dimmer is first (under it only the screen), the still light last before the box.
+    if (StillMark* start = StillMark::create(StillMark::Edge::Start)) addChild(start, -1);
+    if (StillMark* end = StillMark::create(StillMark::Edge::End))
+        (light1 ? light1 : bg ? bg : static_cast<Node*>(dimmer))->addChild(end);
     return true;
 }
 
