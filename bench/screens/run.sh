@@ -6,8 +6,8 @@
 #   bench/screens/run.sh [build-dir]          (default: build; needs glimmerpop-run and content)
 #   FRAMES="1136x640 2048x1536"  frames to play at    THREADS=2  Mesa rasteriser threads
 #   DRAWS_MOST=N  also each screen's N nodes drawing the most and its area without the
-#                 full-screen overlays (the gift, dialogs, the flower reward, writing on
-#                 the box, the album)
+#                 full-screen overlays (the gift, dialogs and their shade, the flower
+#                 reward, writing on the box, the album)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -17,7 +17,7 @@ export LP_NUM_THREADS="${THREADS:-2}"
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 most=()
 [ -n "${DRAWS_MOST:-}" ] && most=(--draws-most "$DRAWS_MOST" --overlay RewardLayer --overlay MyDialog --overlay FlowerLayer
-        --overlay WriteLayer --overlay AblumLayer)
+        --overlay WriteLayer --overlay AblumLayer --overlay shade)
 for frame in ${FRAMES:-1136x640 2048x1536}; do
   for script in "$root"/tests/e2e/full_*.script; do
     name="$(basename "$script" .script)"

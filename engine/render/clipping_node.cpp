@@ -1,5 +1,7 @@
 #include "engine/render/clipping_node.h"
 
+#include <algorithm>
+
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 
@@ -59,6 +61,10 @@ void ClippingNode::onExit() {
 
 void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
+    // Nothing inside shows: the stencil would be drawn for nothing (a box not drawn on yet).
+    const auto& children = getChildren();
+    if (std::none_of(children.begin(), children.end(), [](Node* c) { return c->isVisible(); }))
+        return;
     if (!stencil_ || !stencil_->isVisible()) {
         if (inverted_) Node::visit(renderer, parentToWorld);  // nothing masks anything out
         return;

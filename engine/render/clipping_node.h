@@ -4,7 +4,8 @@
 // node's space; it lives and runs its actions with the clipping node. With an alpha
 // threshold below 1, only stencil pixels whose picture alpha is above it count; at 1 (the
 // default) every pixel the stencil covers counts. The test reads the picture's own alpha, so a
-// stencil at opacity 0 still clips. Clipping nodes nest (up to 8 deep).
+// stencil at opacity 0 still clips. Clipping nodes nest (up to 8 deep). Without a visible
+// child nothing is drawn, the stencil neither.
 
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/node.h"

@@ -138,10 +138,11 @@ Rect measureDrawnBox(const Image& image) {
         top = std::min(top, y);
         bottom = y;
     }
-    // All clear: drawn whole, as the index would. Drawn to an edge: whole too, since a quad
-    // cut short along opaque pixels could fill a pixel on that edge otherwise than before.
-    if (right < 0 || left == 0 || top == 0 || right == w - 1 || bottom == h - 1)
-        return Rect(0, 0, 0, 0);
+    // All clear (a saved drawing nobody drew on): one clear pixel stands for it, so next to
+    // nothing is drawn. Drawn to an edge: whole, since a quad cut short along opaque pixels
+    // could fill a pixel on that edge otherwise than before.
+    if (right < 0) return w > 0 && h > 0 ? Rect(0, 0, 1, 1) : Rect(0, 0, 0, 0);
+    if (left == 0 || top == 0 || right == w - 1 || bottom == h - 1) return Rect(0, 0, 0, 0);
     left = std::max(0, left - 1);
     top = std::max(0, top - 1);
     right = std::min(w - 1, right + 1);

@@ -36,8 +36,9 @@ std::optional<Rect> opaqueBox(const Texture2D& texture);
 
 // The drawn box of a picture the content does not list (premultiplied RGBA, any channel
 // order): its pixels that are not fully clear, with one clear pixel around them, in pixels
-// (top-left origin); {0, 0, 0, 0} when that would leave out less than a twentieth of it, or
-// when they reach an edge of the picture.
+// (top-left origin); {0, 0, 1, 1} (one clear pixel) when every pixel is clear; {0, 0, 0, 0}
+// when that would leave out less than a twentieth of it, or when they reach an edge of the
+// picture.
 Rect measureDrawnBox(const Image& image);
 
 // Forgets the indexes read so far, so the next call reads it again (a rebuilt content folder).

@@ -98,10 +98,12 @@ TEST_F(MarginsTest, APictureTheGameSavedIsMeasuredWhenLoaded) {
     edge.setPixel(1, 1, {0, 0, 0, 0});  // not opaque, so it is measured
     ASSERT_TRUE(marginsPicture().saveToFile(path("saved.png")));
     ASSERT_TRUE(edge.saveToFile(path("edge.png")));
+    // A drawing saved with nothing drawn on it: one clear pixel is all that is drawn.
+    ASSERT_TRUE(Image(kPw, kPh).saveToFile(path("clear.png")));
     struct Case {
         const char* file;
         double area;
-    } cases[] = {{"saved.png", 90}, {"edge.png", kPw * kPh}};
+    } cases[] = {{"saved.png", 90}, {"edge.png", kPw * kPh}, {"clear.png", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Image shots[2];

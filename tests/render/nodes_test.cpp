@@ -248,6 +248,28 @@ TEST_F(NodesTest, ClippingNodeMasksItsChildren) {
     EXPECT_EQ(renderer_->getClipDepth(), 0);
 }
 
+TEST_F(NodesTest, AClipWithNothingToShowDrawsNoStencil) {
+    // A box nobody has drawn on yet: its clip's only child is hidden, so neither the stencil
+    // nor anything else is drawn, inverted or not; once the child shows, both draw again.
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "normal");
+        RefPtr<ClippingNode> clip(ClippingNode::create(LayerColor::create(kWhite, 32, kH)));
+        clip->setInverted(inverted);
+        LayerColor* content = LayerColor::create(kRed, kW, kH);
+        content->setVisible(false);
+        clip->addChild(content);
+        Image img = draw(clip.get());
+        EXPECT_EQ(renderer_->getFrameStats().area, 0);
+        EXPECT_EQ(at(img, 8, 20), kBlack);
+        EXPECT_EQ(at(img, 40, 20), kBlack);
+        content->setVisible(true);
+        img = draw(clip.get());
+        EXPECT_GT(renderer_->getFrameStats().area, 0);
+        EXPECT_EQ(at(img, 8, 20), inverted ? kBlack : kRed);
+        EXPECT_EQ(at(img, 40, 20), inverted ? kRed : kBlack);
+    }
+}
+
 TEST_F(NodesTest, RenderTextureKeepsRowsColoursAndFiles) {
     RefPtr<RenderTexture> rt(RenderTexture::create(16, 8));
     ASSERT_TRUE(rt);
