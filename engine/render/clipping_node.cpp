@@ -70,7 +70,13 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
         return;
     }
     AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
-    renderer.beginClipStencil(alphaThreshold_, inverted_);
+    Rect within;
+    if (contentArea_) {
+        const Rect area = contentArea_();
+        if (area.size.width <= 0 || area.size.height <= 0) return;
+        within = toWorld.apply(area);
+    }
+    renderer.beginClipStencil(alphaThreshold_, inverted_, within);
     {
         // Outside [0, 1) every fragment of a quad counts, clear ones too.
         Sprite::WholePictures whole(!(alphaThreshold_ >= 0 && alphaThreshold_ < 1));

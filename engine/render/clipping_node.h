@@ -7,6 +7,8 @@
 // stencil at opacity 0 still clips. Clipping nodes nest (up to 8 deep). Without a visible
 // child nothing is drawn, the stencil neither.
 
+#include <functional>
+
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/node.h"
 
@@ -23,6 +25,10 @@ public:
     float getAlphaThreshold() const { return alphaThreshold_; }
     void setInverted(bool inverted) { inverted_ = inverted; }
     bool isInverted() const { return inverted_; }
+    // Where the children draw (a rectangle of this node's space), asked at each draw: the
+    // stencil is drawn only there, and a rectangle without size shows nothing. Null (the
+    // default): anywhere.
+    void setContentArea(std::function<Rect()> area) { contentArea_ = std::move(area); }
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
     // Nothing inside covers the screen: where it shows is up to the stencil.
@@ -41,6 +47,7 @@ protected:
     RefPtr<Node> stencil_;
     float alphaThreshold_ = 1;
     bool inverted_ = false;
+    std::function<Rect()> contentArea_;
 };
 
 }  // namespace engine

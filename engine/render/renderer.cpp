@@ -112,6 +112,8 @@ struct TargetFrame {
     std::vector<ClipLevel> clips;
     bool writingStencil = false;
     float alphaThreshold = 1;
+    Rect drawn;  // world points: the bounds of every quad drawn here since the push (no size: none)
+    Rect stencilWithin;  // world points: where the stencil being written is drawn (no size: everywhere)
 };
 
 }  // namespace
@@ -308,7 +310,30 @@ struct Renderer::Impl {
         allPixelExact = true;
     }
 
+    // The scissor box of `world` (world points of the current target): whole pixels, widened.
+    void scissorTo(const Rect& world) {
+        const Rect& vp = target.viewport;
+        const float sx = target.projection[0] * 0.5f * vp.size.width,
+                    sy = target.projection[5] * 0.5f * vp.size.height;
+        const float l = std::floor(vp.origin.x + world.getMinX() * sx),
+                    r = std::ceil(vp.origin.x + world.getMaxX() * sx);
+        const float b = std::floor(vp.origin.y + world.getMinY() * sy),
+                    t = std::ceil(vp.origin.y + world.getMaxY() * sy);
+        glScissor(GLint(l), GLint(b), GLsizei(std::max(0.0f, r - l)), GLsizei(std::max(0.0f, t - b)));
+    }
+
+    bool stencilScissored() const {
+        return target.writingStencil && !target.clips.empty() && target.clips.back().active &&
+               target.stencilWithin.size.width > 0;
+    }
+
     void applyClipState() {
+        if (stencilScissored()) {
+            glEnable(GL_SCISSOR_TEST);
+            scissorTo(target.stencilWithin);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
         auto& clips = target.clips;
         int active = 0;
         for (const auto& c : clips) active += c.active ? 1 : 0;
@@ -336,6 +361,38 @@ struct Renderer::Impl {
             glStencilFunc(GL_EQUAL, le, le);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         }
+    }
+
+    // `world` cut to the stencil's scissor box (whole pixels, as scissorTo widens it).
+    Rect scissoredWorld(const Rect& world) const {
+        const Rect& vp = target.viewport;
+        const float sx = target.projection[0] * 0.5f * vp.size.width,
+                    sy = target.projection[5] * 0.5f * vp.size.height;
+        const Rect& w = target.stencilWithin;
+        const float l = (std::floor(vp.origin.x + w.getMinX() * sx) - vp.origin.x) / sx,
+                    r = (std::ceil(vp.origin.x + w.getMaxX() * sx) - vp.origin.x) / sx;
+        const float b = (std::floor(vp.origin.y + w.getMinY() * sy) - vp.origin.y) / sy,
+                    t = (std::ceil(vp.origin.y + w.getMaxY() * sy) - vp.origin.y) / sy;
+        const float cl = std::max(l, world.getMinX()), cr = std::min(r, world.getMaxX()),
+                    cb = std::max(b, world.getMinY()), ct = std::min(t, world.getMaxY());
+        return cl < cr && cb < ct ? Rect(cl, cb, cr - cl, ct - cb) : Rect::ZERO;
+    }
+
+    // Widens the current target's drawn bounds by `quads`, cut to its world rectangle.
+    void noteDrawn(const Quad* quads, size_t count, const Rect& world) {
+        float l = world.getMaxX(), r = world.getMinX(), b = world.getMaxY(), t = world.getMinY();
+        if (target.drawn.size.width > 0) {
+            l = target.drawn.getMinX(), r = target.drawn.getMaxX();
+            b = target.drawn.getMinY(), t = target.drawn.getMaxY();
+        }
+        for (size_t q = 0; q < count; ++q)
+            for (const Vertex* v : {&quads[q].bl, &quads[q].br, &quads[q].tl, &quads[q].tr}) {
+                l = std::min(l, v->x), r = std::max(r, v->x);
+                b = std::min(b, v->y), t = std::max(t, v->y);
+            }
+        l = std::max(l, world.getMinX()), r = std::min(r, world.getMaxX());
+        b = std::max(b, world.getMinY()), t = std::min(t, world.getMaxY());
+        if (l < r && b < t) target.drawn = Rect(l, b, r - l, t - b);
     }
 
     void bindTarget() {
@@ -610,13 +667,16 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
             m.uniforms = state.program->getUniforms();
         }
     }
-    // The target's world rectangle: what lies outside it is never rasterised.
-    const Rect world(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
+    // The target's world rectangle: what lies outside it is never rasterised (nor what lies
+    // outside a stencil's scissor box).
+    Rect world(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
+    if (m.stencilScissored()) world = m.scissoredWorld(world);
     for (size_t q = 0; q < count; ++q) {
         const Quad& d = quads[q];
         m.current.area += visibleArea(d, world);
         if (m.allPixelExact) m.allPixelExact = state.texture && m.pixelExact(d, *state.texture);
     }
+    if (!m.saved.empty() && !m.target.writingStencil) m.noteDrawn(quads, count, world);
     const Vertex* v = &quads[0].bl;
     if (m.allWhite || m.allOpaque) {
         for (size_t i = 0; i < count * 4; ++i) {
@@ -630,6 +690,7 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
 void Renderer::clear(const Color4F& c, bool depthAndStencil) {
     Impl& m = *impl_;
     flush();
+    glDisable(GL_SCISSOR_TEST);  // the whole target
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glDepthMask(GL_TRUE);
@@ -639,11 +700,18 @@ void Renderer::clear(const Color4F& c, bool depthAndStencil) {
     glClear(GL_COLOR_BUFFER_BIT |
             (depthAndStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
     m.applyClipState();
+    if (!m.saved.empty() && c.a > 0)
+        m.target.drawn = Rect(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
 }
 
-void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
+Rect Renderer::getTargetDrawnBounds() const {
+    return impl_->saved.empty() ? Rect::ZERO : impl_->target.drawn;
+}
+
+void Renderer::beginClipStencil(float alphaThreshold, bool inverted, const Rect& within) {
     Impl& m = *impl_;
     flush();
+    glDisable(GL_SCISSOR_TEST);  // the level is reset everywhere
     int level = int(m.target.clips.size());
     ClipLevel clip{inverted, level < kMaxClipLevels};
     if (!clip.active)
@@ -661,6 +729,7 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
         glClear(GL_STENCIL_BUFFER_BIT);
         m.target.writingStencil = true;
         m.target.alphaThreshold = alphaThreshold;
+        m.target.stencilWithin = within;
     }
     m.applyClipState();
 }

@@ -103,6 +103,11 @@ void Sprite::takeTexture(Texture2D* texture) {
     opaqueBox_ = texture ? picture_margins::opaqueBox(*texture) : std::nullopt;
 }
 
+void Sprite::setDrawnBox(const Rect& box) {
+    drawnBox_ = box;
+    updateGeometry();
+}
+
 bool Sprite::marginsMayBeSkipped() const {
     return wholePictures_ == 0 && !programState_ && picture_margins::blendKeepsClear(blend_);
 }

@@ -81,6 +81,11 @@ public:
     };
     static bool drawsWholePictures() { return wholePictures_ > 0; }  // one such is alive
 
+    // Draws only `box` of its texture from now on (texture points, top-left origin; no size:
+    // nothing), where its owner knows the rest is clear (a render target drawn on in part).
+    // A new texture forgets it.
+    void setDrawnBox(const Rect& box);
+
     // The picture's rectangle in node space and its texture corners. draw() submits only the
     // part of it inside the picture's drawn box (its clear margins left out, the same pixels).
     const Rect& getDrawRect() const { return drawRect_; }
