@@ -90,8 +90,8 @@ def build_picture(job, tmp):
         palette_png(tmp_out(out), tmp)
         write_margins(job["margins_out"], drawn_box(tmp_out(out), tmp))
         if "opaque_out" in job:
-            box = cc.largest_opaque_box(tmp_out(out))
-            write_margins(job["opaque_out"], box and cc.png_size(tmp_out(out)) + box)
+            size = cc.png_size(tmp_out(out))
+            write_margins(job["opaque_out"], [size + box for box in cc.opaque_boxes(tmp_out(out))])
 
 
 def drawn_box(png, tmp):
@@ -108,12 +108,16 @@ def drawn_box(png, tmp):
     return w, h, left, top, right - left, bottom - top
 
 
-def write_margins(path, box):
-    """One line of the picture margins index (empty when the picture is drawn whole); the
-    index job joins them."""
+def write_margins(path, boxes):
+    """The lines of a picture in an index (none when the picture is drawn whole): one box, or
+    a list of them (opaque art); the index job joins them."""
+    if boxes is None:
+        boxes = []
+    elif not isinstance(boxes, list):
+        boxes = [boxes]
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path + ".part", "w", encoding="utf-8") as f:
-        f.write("" if box is None else "%d %d %d %d %d %d" % box)
+        f.write("\n".join("%d %d %d %d %d %d" % box for box in boxes))
     os.replace(path + ".part", path)
 
 
@@ -124,8 +128,8 @@ def build_margins(job, tmp):
 
 
 def build_opaque(job, tmp):
-    """The opaque art index: the same lines, the box being the picture's largest box of fully
-    opaque pixels."""
+    """The opaque art index: the same lines, one per box of fully opaque pixels (the largest
+    first, a few more where they are worth it)."""
     join_boxes(job, "# opaque art: WIDTH HEIGHT LEFT TOP BOX_WIDTH BOX_HEIGHT NAME (pixels)")
 
 
@@ -133,9 +137,8 @@ def join_boxes(job, header):
     lines = [header]
     for name, path in job["entries"]:
         with open(path, encoding="utf-8") as f:
-            box = f.read().strip()
-        if box:
-            lines.append("%s %s" % (box, name))
+            boxes = f.read().split("\n")
+        lines += ["%s %s" % (box.strip(), name) for box in boxes if box.strip()]
     with open(tmp_out(job["out"]), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

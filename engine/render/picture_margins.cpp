@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
@@ -30,7 +31,7 @@ struct Index {
     bool loaded = false;
     std::string root;    // the content root it was read for
     std::string folder;  // where it lies; picture paths below it are looked up by the rest
-    std::unordered_map<std::string, Entry> entries;
+    std::unordered_map<std::string, std::vector<Entry>> entries;  // opaque art: a line per box
 };
 
 Index& marginsIndex() {
@@ -39,7 +40,7 @@ Index& marginsIndex() {
 }
 
 Index& opaqueIndex() {
-    static Index i{kOpaqueIndex, "backgrounds are drawn whole under opaque art"};
+    static Index i{kOpaqueIndex, "what lies under opaque art is drawn whole"};
     return i;
 }
 
@@ -81,19 +82,19 @@ void load(Index& i) {
             i.entries.clear();
             return;
         }
-        i.entries[name] = e;
+        i.entries[name].push_back(e);
     }
 }
 
-// The box `i` lists for `texture`'s picture, in points of the texture.
-std::optional<Rect> boxOf(Index& i, const Texture2D& texture) {
+// The boxes `i` lists for `texture`'s picture, in points of the texture.
+std::vector<Rect> boxesOf(Index& i, const Texture2D& texture) {
     const std::string& path = texture.getPath();
-    if (path.empty()) return std::nullopt;  // render targets and pictures made in the game
+    if (path.empty()) return {};  // render targets and pictures made in the game
     if (!i.loaded || i.root != FileUtils::getInstance().getContentRoot()) load(i);
-    if (i.entries.empty() || path.compare(0, i.folder.size(), i.folder) != 0) return std::nullopt;
+    if (i.entries.empty() || path.compare(0, i.folder.size(), i.folder) != 0) return {};
     auto it = i.entries.find(path.substr(i.folder.size()));
-    if (it == i.entries.end()) return std::nullopt;
-    Entry& e = it->second;
+    if (it == i.entries.end()) return {};
+    Entry& e = it->second.front();
     if (e.width != texture.getPixelsWide() || e.height != texture.getPixelsHigh()) {
         // A picture rebuilt without its index, or its smaller set standing in: not listed.
         if (!e.warned)
@@ -102,10 +103,14 @@ std::optional<Rect> boxOf(Index& i, const Texture2D& texture) {
                     path.c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), e.width,
                     e.height, i.name);
         e.warned = true;
-        return std::nullopt;
+        return {};
     }
     const float d = texture.getDensity();
-    return Rect(e.left / d, e.top / d, e.boxWidth / d, e.boxHeight / d);
+    std::vector<Rect> boxes;
+    for (const Entry& b : it->second)
+        if (b.width == e.width && b.height == e.height)
+            boxes.push_back(Rect(b.left / d, b.top / d, b.boxWidth / d, b.boxHeight / d));
+    return boxes;
 }
 
 }  // namespace
@@ -117,7 +122,9 @@ std::optional<Rect> drawnBox(const Texture2D& texture) {
         return Rect(measured.origin.x / d, measured.origin.y / d, measured.size.width / d,
                     measured.size.height / d);
     }
-    return boxOf(marginsIndex(), texture);
+    std::vector<Rect> boxes = boxesOf(marginsIndex(), texture);
+    if (boxes.empty()) return std::nullopt;
+    return boxes.front();
 }
 
 Rect measureDrawnBox(const Image& image) {
@@ -152,8 +159,8 @@ Rect measureDrawnBox(const Image& image) {
     return Rect(float(left), float(top), float(right - left + 1), float(bottom - top + 1));
 }
 
-std::optional<Rect> opaqueBox(const Texture2D& texture) {
-    return boxOf(opaqueIndex(), texture);
+std::vector<Rect> opaqueBoxes(const Texture2D& texture) {
+    return boxesOf(opaqueIndex(), texture);
 }
 
 bool blendKeepsClear(const BlendFunc& blend) {

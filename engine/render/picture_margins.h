@@ -8,6 +8,7 @@
 // picture is drawn whole, with one log line.
 
 #include <optional>
+#include <vector>
 
 #include "engine/base/math_types.h"
 #include "engine/render/renderer.h"
@@ -29,10 +30,11 @@ std::optional<Rect> drawnBox(const Texture2D& texture);
 // ((0, 0, 0, 0) premultiplied): there, leaving the margins undrawn cannot change a pixel.
 bool blendKeepsClear(const BlendFunc& blend);
 
-// The largest box of fully opaque pixels of `texture`'s picture, one pixel inside, from the
-// index "picture_opaque.txt" (written for the art marked as drawn opaque over a background:
-// counters, tables, fridges); none for pictures it does not list. Same points and rules.
-std::optional<Rect> opaqueBox(const Texture2D& texture);
+// The boxes of fully opaque pixels of `texture`'s picture (the largest first), one pixel
+// inside, from the index "picture_opaque.txt" (a line per box, written for the art marked as
+// drawn opaque over what is below: counters, tables, fridges, bowls); none for pictures it
+// does not list. Same points and rules.
+std::vector<Rect> opaqueBoxes(const Texture2D& texture);
 
 // The drawn box of a picture the content does not list (premultiplied RGBA, any channel
 // order): its pixels that are not fully clear, with one clear pixel around them, in pixels

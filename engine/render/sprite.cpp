@@ -100,7 +100,7 @@ void Sprite::takeTexture(Texture2D* texture) {
     if (texture == texture_.get()) return;
     texture_ = RefPtr<Texture2D>(texture);
     drawnBox_ = texture ? picture_margins::drawnBox(*texture) : std::nullopt;
-    opaqueBox_ = texture ? picture_margins::opaqueBox(*texture) : std::nullopt;
+    opaqueBoxes_ = texture ? picture_margins::opaqueBoxes(*texture) : std::vector<Rect>{};
 }
 
 void Sprite::setDrawnBox(const Rect& box) {
@@ -244,19 +244,25 @@ bool Sprite::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view
     return coversView(nodeToWorld, drawRect_, view);
 }
 
-bool Sprite::opaqueInside(const AffineTransform& m, Rect& world) const {
-    if (!opaqueBox_ || !texture_ || rotated_ || !paintsItsPicture()) return false;
-    if (m.b != 0 || m.c != 0) return false;
+bool Sprite::drawsInside(const AffineTransform& m, Rect& world) const {
+    if (!texture_ || m.b != 0 || m.c != 0 || drawRect_.size.width <= 0 || drawRect_.size.height <= 0)
+        return false;
+    world = m.apply(drawRect_);
+    return true;
+}
+
+void Sprite::opaqueInside(const AffineTransform& m, std::vector<Rect>& world) const {
+    if (opaqueBoxes_.empty() || !texture_ || rotated_ || !paintsItsPicture()) return;
+    if (m.b != 0 || m.c != 0) return;
     // Only the whole picture: a part of it (a sheet frame, a cropped rect) may miss the box.
     const Size& whole = texture_->getContentSize();
     auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
     if (!same(rect_.origin.x, 0) || !same(rect_.origin.y, 0) || !same(rect_.size.width, whole.width) ||
         !same(rect_.size.height, whole.height) || whole.width <= 0 || whole.height <= 0)
-        return false;
-    const Rect& box = *opaqueBox_;
-    world = m.apply(drawnPart(box.getMinX() / whole.width, box.getMaxX() / whole.width,
-                              box.getMinY() / whole.height, box.getMaxY() / whole.height));
-    return true;
+        return;
+    for (const Rect& box : opaqueBoxes_)
+        world.push_back(m.apply(drawnPart(box.getMinX() / whole.width, box.getMaxX() / whole.width,
+                                          box.getMinY() / whole.height, box.getMaxY() / whole.height)));
 }
 
 namespace {

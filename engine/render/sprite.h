@@ -63,9 +63,11 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     // An opaque picture at full opacity, blended normally or not at all, with the default program.
     bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const override;
-    // The opaque box of a picture listed as opaque art, shown whole and upright at full
+    // The opaque boxes of a picture listed as opaque art, shown whole and upright at full
     // opacity with the default program and a blend that paints over what is below.
-    bool opaqueInside(const AffineTransform& nodeToWorld, Rect& world) const override;
+    void opaqueInside(const AffineTransform& nodeToWorld, std::vector<Rect>& world) const override;
+    // Its quad, when upright: opaque art drawn over it hides parts of it.
+    bool drawsInside(const AffineTransform& nodeToWorld, Rect& world) const override;
 
     // While one that is `on` lives, sprites draw their pictures whole, clear margins included:
     // a clip whose stencil counts every fragment of a quad takes the picture's rectangle.
@@ -117,7 +119,7 @@ protected:
     Rect drawRect_;
     TexCoords uv_;
     std::optional<Rect> drawnBox_;  // of the texture, in its points; none: drawn whole
-    std::optional<Rect> opaqueBox_;  // of the texture, in its points; none: not opaque art
+    std::vector<Rect> opaqueBoxes_;  // of the texture, in its points; none: not opaque art
     Rect trimmedRect_;              // drawRect_ and uv_ cut to the drawn box
     TexCoords trimmedUv_;
 };

@@ -365,6 +365,20 @@ class DensityTest(ColourAssertions, unittest.TestCase):
                                          "60 40 17 9 18 10 2x/ui/dot.png",
                                          "90 60 25 13 28 16 3x/ui/dot.png"])
 
+    def test_opaque_art_that_is_no_rectangle_gets_a_box_per_part(self):
+        # an L: a 30x8 bar over an 8x8 foot; the bar's box comes first, then the foot's below it
+        write(os.path.join(self.p.src, "art", "ui", "ell.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">'
+              '<rect x="2" y="2" width="30" height="8" fill="#ff0000"/>'
+              '<rect x="2" y="10" width="8" height="8" fill="#0000ff"/></svg>')
+        write(os.path.join(self.p.src, "art", "opaque.json"), json.dumps({"pictures": ["ui/ell.png"]}))
+        self.assertEqual(self.p.plan().returncode, 0)
+        lines = self.built_index("picture_opaque.txt")
+        self.assertEqual(sorted(lines), sorted([
+            "40 20 3 3 28 6 ui/ell.png", "40 20 3 11 6 6 ui/ell.png",
+            "80 40 5 5 58 14 2x/ui/ell.png", "80 40 5 21 14 14 2x/ui/ell.png",
+            "120 60 7 7 88 22 3x/ui/ell.png", "120 60 7 31 22 22 3x/ui/ell.png"]))
+
     def test_opaque_art_that_is_no_picture_is_reported(self):
         write(os.path.join(self.p.src, "art", "ui", "dot.svg"),
               '<svg xmlns="http://www.w3.org/2000/svg" width="30" height="20"/>')
