@@ -31,6 +31,11 @@ PALETTE_MIN_QUALITY = 90
 # A picture's clear margins are left undrawn when they hold at least this share of its area;
 # below it the index would grow for no measurable saving.
 TRIM_MIN_SAVING = 0.05
+# A picture whose drawn box is still mostly clear (a spoon lying across it) is drawn as this
+# many bands of rows, each cut to its own columns, when they leave out at least
+# BANDS_MIN_SAVING more of the box.
+BANDS = 8
+BANDS_MIN_SAVING = 0.10
 
 
 def run(cmd, stdin=None):
@@ -88,24 +93,43 @@ def build_picture(job, tmp):
     else:
         render_png(svg, tmp_out(out), scale)
         palette_png(tmp_out(out), tmp)
-        write_margins(job["margins_out"], drawn_box(tmp_out(out), tmp))
+        write_margins(job["margins_out"], drawn_boxes(tmp_out(out)))
         if "opaque_out" in job:
             size = cc.png_size(tmp_out(out))
             write_margins(job["opaque_out"], [size + box for box in cc.opaque_boxes(tmp_out(out))])
 
 
-def drawn_box(png, tmp):
-    """(width, height, left, top, box width, box height) in pixels: the part of `png` a sprite
-    has to draw, its pixels that are not fully transparent with one clear pixel around them
-    (so bilinear sampling at the cut reads only clear texels, as it would past it). None when
-    that saves less than TRIM_MIN_SAVING of the picture."""
-    w, h = cc.png_size(png)
-    left, top, bw, bh = opaque_box(png, tmp)
-    right, bottom = min(w, left + bw + 1), min(h, top + bh + 1)
-    left, top = max(0, left - 1), max(0, top - 1)
-    if (right - left) * (bottom - top) > (1 - TRIM_MIN_SAVING) * w * h:
-        return None
-    return w, h, left, top, right - left, bottom - top
+def drawn_boxes(png):
+    """[(width, height, left, top, box width, box height)] in pixels: the parts of `png` a
+    sprite has to draw, its pixels that are not fully transparent with one clear pixel around
+    them (so bilinear sampling at a cut reads only clear texels, as it would past it): one box,
+    or BANDS bands of rows where they leave out BANDS_MIN_SAVING more of it, each band cut to
+    the columns of its rows and of the row on either side. None when neither saves enough (the
+    box TRIM_MIN_SAVING of the picture)."""
+    w, h, rows = cc.alpha_rows(png)
+    spans = []  # per row: (first, last) column that is not clear, or None
+    for row in rows:
+        rest = row.lstrip(b"\0")
+        spans.append((w - len(rest), len(row.rstrip(b"\0")) - 1) if rest else None)
+    drawn = [y for y in range(h) if spans[y]]
+    if not drawn:
+        return None  # all clear: drawn whole, as before
+
+    def box(top, bottom):  # rows top..bottom-1, their columns with one clear one around
+        near = [spans[y] for y in range(max(0, top - 1), min(h, bottom + 1)) if spans[y]]
+        if not near:
+            return None
+        left = max(0, min(s[0] for s in near) - 1)
+        right = min(w, max(s[1] for s in near) + 2)
+        return w, h, left, top, right - left, bottom - top
+
+    top, bottom = max(0, drawn[0] - 1), min(h, drawn[-1] + 2)
+    whole = box(top, bottom)
+    step = -(-(bottom - top) // BANDS)
+    bands = [b for b in (box(y, min(bottom, y + step)) for y in range(top, bottom, step)) if b]
+    if sum(b[4] * b[5] for b in bands) <= (1 - BANDS_MIN_SAVING) * whole[4] * whole[5]:
+        return bands
+    return whole if whole[4] * whole[5] <= (1 - TRIM_MIN_SAVING) * w * h else None
 
 
 def write_margins(path, boxes):

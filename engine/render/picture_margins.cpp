@@ -115,16 +115,22 @@ std::vector<Rect> boxesOf(Index& i, const Texture2D& texture) {
 
 }  // namespace
 
-std::optional<Rect> drawnBox(const Texture2D& texture) {
+std::vector<Rect> drawnBoxes(const Texture2D& texture) {
     const Rect& measured = texture.getMeasuredBox();
     if (measured.size.width > 0) {
         const float d = texture.getDensity();
-        return Rect(measured.origin.x / d, measured.origin.y / d, measured.size.width / d,
-                    measured.size.height / d);
+        return {Rect(measured.origin.x / d, measured.origin.y / d, measured.size.width / d,
+                     measured.size.height / d)};
     }
-    std::vector<Rect> boxes = boxesOf(marginsIndex(), texture);
+    return boxesOf(marginsIndex(), texture);
+}
+
+std::optional<Rect> drawnBox(const Texture2D& texture) {
+    const std::vector<Rect> boxes = drawnBoxes(texture);
     if (boxes.empty()) return std::nullopt;
-    return boxes.front();
+    Rect all = boxes.front();
+    for (const Rect& b : boxes) all = all.unionWithRect(b);
+    return all;
 }
 
 Rect measureDrawnBox(const Image& image) {

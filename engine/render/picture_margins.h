@@ -1,7 +1,8 @@
 #pragma once
 // The drawn box of a content picture: the part of it that is not fully transparent, with one
 // clear texel around it, read from the content's index "picture_margins.txt" (written by the
-// content pipeline, one line per PNG of every set whose clear margins are worth leaving out).
+// content pipeline for each PNG of every set whose clear margins are worth leaving out: one
+// line, or a line per band of rows where the picture's outline is far from a rectangle).
 // A sprite draws only that box of its picture; the picture's file, pixels and size stay whole,
 // so everything that reads them (hit tests, stencils, audits, render targets) is unchanged.
 // A missing or unreadable index, or a line that does not match its picture, means the
@@ -25,6 +26,9 @@ namespace picture_margins {
 // texture's). The index is read once per content root. A texture made in code under a
 // picture's path (a recoloured copy) is taken to be clear where the picture is.
 std::optional<Rect> drawnBox(const Texture2D& texture);
+// The parts a sprite draws of it (the bands of rows, each cut to its own columns, or the
+// drawn box alone); none when the whole picture is drawn. Same points and rules.
+std::vector<Rect> drawnBoxes(const Texture2D& texture);
 
 // True when `blend` keeps the destination where the default program draws a clear texel
 // ((0, 0, 0, 0) premultiplied): there, leaving the margins undrawn cannot change a pixel.

@@ -89,7 +89,7 @@ public:
     void setDrawnBox(const Rect& box);
 
     // The picture's rectangle in node space and its texture corners. draw() submits only the
-    // part of it inside the picture's drawn box (its clear margins left out, the same pixels).
+    // parts of it inside the picture's drawn boxes (its clear margins left out, the same pixels).
     const Rect& getDrawRect() const { return drawRect_; }
     const TexCoords& getTexCoords() const { return uv_; }
 
@@ -102,7 +102,16 @@ protected:
     // True when leaving the clear margins undrawn cannot change a pixel: the default program,
     // and a blend that keeps the destination where the picture is clear.
     bool marginsMayBeSkipped() const;
-    void trimToDrawnBox(float textureWidth, float textureHeight);  // texture size in points
+    struct Edges {
+        float x0, x1, y0, y1;  // node space
+    };
+    struct Part {
+        Edges edges;
+        TexCoords uv;
+    };
+    // Adds the part of drawRect_ and uv_ inside `box` (texture points) to `parts`.
+    void trimToDrawnBox(const Rect& box, float textureWidth, float textureHeight,
+                        std::vector<Part>& parts) const;
     // The part of drawRect_ showing the texture fractions left..right, top..bottom (y down).
     Rect drawnPart(float left, float right, float top, float bottom) const;
     bool paintsItsPicture() const;
@@ -118,10 +127,12 @@ protected:
     static inline int wholePictures_ = 0;  // live WholePictures that are on
     Rect drawRect_;
     TexCoords uv_;
-    std::optional<Rect> drawnBox_;  // of the texture, in its points; none: drawn whole
+    std::vector<Rect> drawnBoxes_;  // of the texture, in its points; none: drawn whole
     std::vector<Rect> opaqueBoxes_;  // of the texture, in its points; none: not opaque art
-    Rect trimmedRect_;              // drawRect_ and uv_ cut to the drawn box
-    TexCoords trimmedUv_;
+    // drawnPart's edges, each computed on its own: parts meeting on an edge share it exactly.
+    Edges drawnEdges(float left, float right, float top, float bottom) const;
+    std::vector<Part> trimmed_;       // drawRect_ and uv_ cut to each drawn box
+    std::vector<Part> trimmedWhole_;  // and to the box around them all
 };
 
 }  // namespace engine

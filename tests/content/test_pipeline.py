@@ -351,6 +351,21 @@ class DensityTest(ColourAssertions, unittest.TestCase):
             self.assertEqual(png_pixel(png, 8 * d, 4 * d)[3], 255)          # inside the box
             self.assertEqual(png_pixel(png, 8 * d - 1, 4 * d - 1)[3], 0)    # its clear border
 
+    def test_a_picture_lying_across_its_box_gets_bands_of_rows(self):
+        # two blocks on a diagonal: eight bands of five rows, each cut to the columns of its
+        # rows and of the row on either side; the bands with nothing near them are left out
+        write(os.path.join(self.p.src, "art", "ui", "diag.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">'
+              '<rect x="2" y="2" width="10" height="10" fill="#ff0000"/>'
+              '<rect x="28" y="28" width="10" height="10" fill="#0000ff"/></svg>')
+        self.assertEqual(self.p.plan().returncode, 0)
+        lines = self.built_index("picture_margins.txt")
+        self.assertEqual(sorted(l for l in lines if l.endswith(" ui/diag.png")), sorted([
+            "40 40 1 1 12 5 ui/diag.png", "40 40 1 6 12 5 ui/diag.png", "40 40 1 11 12 5 ui/diag.png",
+            "40 40 27 26 12 5 ui/diag.png", "40 40 27 31 12 5 ui/diag.png", "40 40 27 36 12 3 ui/diag.png"]))
+        for prefix in ("2x/", "3x/"):
+            self.assertEqual(len([l for l in lines if l.endswith(" %sui/diag.png" % prefix)]), 6)
+
     def test_opaque_art_gets_its_largest_opaque_box_in_every_set(self):
         # the 10x6 block at (8, 4) is the opaque part; the index holds it one pixel inside
         write(os.path.join(self.p.src, "art", "ui", "dot.svg"),
