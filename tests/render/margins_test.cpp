@@ -113,6 +113,7 @@ TEST_F(MarginsTest, APictureDrawnAsBandsOfRowsGivesTheSameFrame) {
         {"between pixels", 32.3f, 1, 0, false, 80 + 84, 1},
         {"scaled up", 32, 1.7f, 0, false, (80 + 84) * 1.7 * 1.7, 1},
         {"scaled down", 32, 0.6f, 0, false, (80 + 84) * 0.36, 1},
+        {"scaled down off whole pixels", 31.7f, 0.84375f, 0, false, (80 + 84) * 0.84375 * 0.84375, 1},
         {"flipped both ways", 32, 1.5f, 0, true, (80 + 84) * 2.25, 1},
         {"turned: the box around both", 32, 1.3f, 33, false, 22 * 15 * 1.69, 1},
     };
