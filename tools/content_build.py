@@ -31,6 +31,11 @@ PALETTE_MIN_QUALITY = 90
 # A picture's clear margins are left undrawn when they hold at least this share of its area;
 # below it the index would grow for no measurable saving.
 TRIM_MIN_SAVING = 0.05
+# A picture whose drawn box is still mostly clear (a spoon lying across it) is drawn as this
+# many bands of rows, each cut to its own columns, when they leave out at least
+# BANDS_MIN_SAVING more of the box.
+BANDS = 8
+BANDS_MIN_SAVING = 0.10
 
 
 def run(cmd, stdin=None):
@@ -88,32 +93,55 @@ def build_picture(job, tmp):
     else:
         render_png(svg, tmp_out(out), scale)
         palette_png(tmp_out(out), tmp)
-        write_margins(job["margins_out"], drawn_box(tmp_out(out), tmp))
+        write_margins(job["margins_out"], drawn_boxes(tmp_out(out)))
         if "opaque_out" in job:
-            box = cc.largest_opaque_box(tmp_out(out))
-            write_margins(job["opaque_out"], box and cc.png_size(tmp_out(out)) + box)
+            size = cc.png_size(tmp_out(out))
+            write_margins(job["opaque_out"], [size + box for box in cc.opaque_boxes(tmp_out(out))])
 
 
-def drawn_box(png, tmp):
-    """(width, height, left, top, box width, box height) in pixels: the part of `png` a sprite
-    has to draw, its pixels that are not fully transparent with one clear pixel around them
-    (so bilinear sampling at the cut reads only clear texels, as it would past it). None when
-    that saves less than TRIM_MIN_SAVING of the picture."""
-    w, h = cc.png_size(png)
-    left, top, bw, bh = opaque_box(png, tmp)
-    right, bottom = min(w, left + bw + 1), min(h, top + bh + 1)
-    left, top = max(0, left - 1), max(0, top - 1)
-    if (right - left) * (bottom - top) > (1 - TRIM_MIN_SAVING) * w * h:
-        return None
-    return w, h, left, top, right - left, bottom - top
+def drawn_boxes(png):
+    """[(width, height, left, top, box width, box height)] in pixels: the parts of `png` a
+    sprite has to draw, its pixels that are not fully transparent with one clear pixel around
+    them (so bilinear sampling at a cut reads only clear texels, as it would past it): one box,
+    or BANDS bands of rows where they leave out BANDS_MIN_SAVING more of it, each band cut to
+    the columns of its rows and of the row on either side. None when neither saves enough (the
+    box TRIM_MIN_SAVING of the picture)."""
+    w, h, rows = cc.alpha_rows(png)
+    spans = []  # per row: (first, last) column that is not clear, or None
+    for row in rows:
+        rest = row.lstrip(b"\0")
+        spans.append((w - len(rest), len(row.rstrip(b"\0")) - 1) if rest else None)
+    drawn = [y for y in range(h) if spans[y]]
+    if not drawn:
+        return None  # all clear: drawn whole, as before
+
+    def box(top, bottom):  # rows top..bottom-1, their columns with one clear one around
+        near = [spans[y] for y in range(max(0, top - 1), min(h, bottom + 1)) if spans[y]]
+        if not near:
+            return None
+        left = max(0, min(s[0] for s in near) - 1)
+        right = min(w, max(s[1] for s in near) + 2)
+        return w, h, left, top, right - left, bottom - top
+
+    top, bottom = max(0, drawn[0] - 1), min(h, drawn[-1] + 2)
+    whole = box(top, bottom)
+    step = -(-(bottom - top) // BANDS)
+    bands = [b for b in (box(y, min(bottom, y + step)) for y in range(top, bottom, step)) if b]
+    if sum(b[4] * b[5] for b in bands) <= (1 - BANDS_MIN_SAVING) * whole[4] * whole[5]:
+        return bands
+    return whole if whole[4] * whole[5] <= (1 - TRIM_MIN_SAVING) * w * h else None
 
 
-def write_margins(path, box):
-    """One line of the picture margins index (empty when the picture is drawn whole); the
-    index job joins them."""
+def write_margins(path, boxes):
+    """The lines of a picture in an index (none when the picture is drawn whole): one box, or
+    a list of them (opaque art); the index job joins them."""
+    if boxes is None:
+        boxes = []
+    elif not isinstance(boxes, list):
+        boxes = [boxes]
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path + ".part", "w", encoding="utf-8") as f:
-        f.write("" if box is None else "%d %d %d %d %d %d" % box)
+        f.write("\n".join("%d %d %d %d %d %d" % box for box in boxes))
     os.replace(path + ".part", path)
 
 
@@ -124,8 +152,8 @@ def build_margins(job, tmp):
 
 
 def build_opaque(job, tmp):
-    """The opaque art index: the same lines, the box being the picture's largest box of fully
-    opaque pixels."""
+    """The opaque art index: the same lines, one per box of fully opaque pixels (the largest
+    first, a few more where they are worth it)."""
     join_boxes(job, "# opaque art: WIDTH HEIGHT LEFT TOP BOX_WIDTH BOX_HEIGHT NAME (pixels)")
 
 
@@ -133,9 +161,8 @@ def join_boxes(job, header):
     lines = [header]
     for name, path in job["entries"]:
         with open(path, encoding="utf-8") as f:
-            box = f.read().strip()
-        if box:
-            lines.append("%s %s" % (box, name))
+            boxes = f.read().split("\n")
+        lines += ["%s %s" % (box.strip(), name) for box in boxes if box.strip()]
     with open(tmp_out(job["out"]), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

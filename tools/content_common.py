@@ -118,16 +118,42 @@ def alpha_rows(path):
     return w, h, rows
 
 
-def largest_opaque_box(path, inset=1):
-    """(left, top, width, height) of the largest rectangle of fully opaque pixels of a PNG,
-    less `inset` pixels on every side (bilinear sampling near its edge reads only opaque
-    texels then); None when nothing is left."""
+# Opaque art gets at most this many boxes, each at least this share of the picture: a bowl
+# or a stove is no rectangle, and every box costs the background a few more quads.
+OPAQUE_BOXES_MOST = 8
+OPAQUE_BOX_LEAST_SHARE = 0.01
+
+
+def opaque_boxes(path, inset=1, most=OPAQUE_BOXES_MOST, least_share=OPAQUE_BOX_LEAST_SHARE):
+    """Up to `most` rectangles of fully opaque pixels of a PNG (left, top, width, height),
+    largest first, each the largest left outside the ones before it and at least
+    `least_share` of the picture (the first always counts), each less `inset` pixels on every
+    side (bilinear sampling near its edge reads only opaque texels then)."""
     w, h, rows = alpha_rows(path)
+    opaque = [bytearray(1 if v == 255 else 0 for v in row) for row in rows]
+    boxes = []
+    while len(boxes) < most:
+        if boxes and sum(sum(row) for row in opaque) < least_share * w * h:
+            break  # too little left for another box worth it
+        found = _largest_box(opaque, w)
+        if found is None:
+            break
+        left, top, bw, bh = found
+        if (boxes and bw * bh < least_share * w * h) or bw <= 2 * inset or bh <= 2 * inset:
+            break
+        boxes.append((left + inset, top + inset, bw - 2 * inset, bh - 2 * inset))
+        for y in range(top, top + bh):
+            opaque[y][left:left + bw] = bytes(bw)
+    return boxes
+
+
+def _largest_box(opaque, w):
+    """(left, top, width, height) of the largest rectangle of set cells; None when none is."""
     heights = [0] * w
     best = (0, 0, 0, 0, 0)
-    for y, row in enumerate(rows):
+    for y, row in enumerate(opaque):
         for x in range(w):
-            heights[x] = heights[x] + 1 if row[x] == 255 else 0
+            heights[x] = heights[x] + 1 if row[x] else 0
         stack = []   # (first column, height) of the bars still open, heights rising
         for x in range(w + 1):
             bar = heights[x] if x < w else 0
@@ -137,10 +163,8 @@ def largest_opaque_box(path, inset=1):
                 if height * (x - start) > best[0]:
                     best = (height * (x - start), start, y - height + 1, x - start, height)
             stack.append((start, bar))
-    _area, left, top, bw, bh = best
-    if bw <= 2 * inset or bh <= 2 * inset:
-        return None
-    return left + inset, top + inset, bw - 2 * inset, bh - 2 * inset
+    area, left, top, bw, bh = best
+    return (left, top, bw, bh) if area > 0 else None
 
 
 def load_palette(art_dir):

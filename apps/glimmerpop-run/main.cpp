@@ -29,7 +29,7 @@ const char* kUsage =
     "FILE]\n"
     "                      [--monkey N] [--stats] [--render-every N] [--screenshot-dir DIR] "
     "[--content DIR]\n"
-    "                      [--density N] [--check-edges] [--draws-most N [--overlay CLASS ...]]\n"
+    "                      [--density N] [--check-edges] [--draws-most N [--overlay CLASS|NAME ...]]\n"
     "                      [--slow-updates MS] [--verbose]\n";
 
 struct Options {
@@ -40,7 +40,7 @@ struct Options {
     unsigned long long density = 0;  // 0: the set the frame asks for
     unsigned long long slowUpdates = 0;  // ms: frames whose update takes longer are listed
     unsigned long long drawsMost = 0;  // with --stats: each screen's nodes drawing the most area
-    std::vector<std::string> overlays;  // classes whose frames the area without overlays leaves out
+    std::vector<std::string> overlays;  // classes or node names whose frames the area without overlays leaves out
 };
 
 bool parse(int argc, char** argv, Options& o) {

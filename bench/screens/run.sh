@@ -6,9 +6,9 @@
 #   bench/screens/run.sh [build-dir]          (default: build; needs glimmerpop-run and content)
 #   FRAMES="1136x640 2048x1536"  frames to play at    THREADS=2  Mesa rasteriser threads
 #   DRAWS_MOST=N  also each screen's N nodes drawing the most and its area without the
-#                 full-screen overlays (the gift, dialogs, the flower reward, writing on
-#                 the box, the album); what a still part draws (its copy, and the kept draws
-#                 it draws again) counts for its end mark, engine::StillMark
+#                 full-screen overlays (the gift, dialogs and their shade, the flower
+#                 reward, writing on the box, the album); what a still part draws (its copy,
+#                 and the kept draws it draws again) counts for its end mark, engine::StillMark
 #   SLOW_UPDATES=MS  also every frame whose update takes at least MS, with its longest steps
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -19,7 +19,7 @@ export LP_NUM_THREADS="${THREADS:-2}"
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 most=()
 [ -n "${DRAWS_MOST:-}" ] && most=(--draws-most "$DRAWS_MOST" --overlay RewardLayer --overlay MyDialog --overlay FlowerLayer
-        --overlay WriteLayer --overlay AblumLayer)
+        --overlay WriteLayer --overlay AblumLayer --overlay shade)
 [ -n "${SLOW_UPDATES:-}" ] && most+=(--slow-updates "$SLOW_UPDATES")
 for frame in ${FRAMES:-1136x640 2048x1536}; do
   for script in "$root"/tests/e2e/full_*.script; do

@@ -53,7 +53,7 @@ public:
         if (!open_.empty()) open_.back().nested += drawn;
         const double area = drawn - o.nested;  // its own, not that of nodes it drew inside
         if (!overlaySeen_ && !overlays_.empty() &&
-            std::find(overlays_.begin(), overlays_.end(), classNameOf(&node)) != overlays_.end())
+            (isOverlay(classNameOf(&node)) || isOverlay(node.getName())))
             overlaySeen_ = true;
         const Size world = Director::getInstance()->getWinSize();
         if (area <= 0 || world.width <= 0 || world.height <= 0) return;
@@ -67,11 +67,15 @@ public:
     }
 
 private:
+    bool isOverlay(const std::string& classOrName) const {
+        return !classOrName.empty() &&
+               std::find(overlays_.begin(), overlays_.end(), classOrName) != overlays_.end();
+    }
     struct Open {
         double start, nested;  // area when its draw began; drawn by nodes drawn inside it
     };
     FrameStats& stats_;
-    std::vector<std::string> overlays_;  // classes of full-screen overlays (a gift, a dialog)
+    std::vector<std::string> overlays_;  // classes or names of full-screen overlays (a gift, a dialog)
     bool overlaySeen_ = false;
     std::vector<Open> open_;  // a node's draw may draw other nodes (a render target's sprite)
 };

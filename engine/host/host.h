@@ -69,7 +69,7 @@ public:
     // Splits the frame figures per screen (the screen name is looked up every frame).
     void setStatsPerScreen(bool on) { statsPerScreen_ = on; }
     // Lists in the figures each screen's `n` nodes that draw the most area (0: off), and the
-    // area of the frames in which no node of the `overlays` classes drew.
+    // area of the frames in which no node of the `overlays` classes or names drew.
     void listNodesDrawingMost(size_t n, const std::vector<std::string>& overlays = {});
     // Prints (standard output) each frame whose update takes at least `ms` (0: off), with
     // the steps of that frame that took the longest (FrameTrace).

@@ -213,12 +213,10 @@ bool Widget::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view
     return false;
 }
 
-bool Widget::opaqueInside(const AffineTransform& nodeToWorld, Rect& world) const {
+void Widget::opaqueInside(const AffineTransform& nodeToWorld, std::vector<Rect>& world) const {
     // Its draw draws every renderer, so the opaque part of any of them ends up opaque.
     for (const auto& r : renderers_)
-        if (r->isVisible() && r->opaqueInside(r->getNodeToParentTransform().concat(nodeToWorld), world))
-            return true;
-    return false;
+        if (r->isVisible()) r->opaqueInside(r->getNodeToParentTransform().concat(nodeToWorld), world);
 }
 
 bool Widget::findCover(const AffineTransform& parentToWorld, const Rect& view, std::vector<Node*>& path) {

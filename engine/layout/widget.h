@@ -71,7 +71,7 @@ public:
     // One of its pictures covers `view` opaquely.
     bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const override;
     // The opaque part of one of its pictures (opaque art as its background picture).
-    bool opaqueInside(const AffineTransform& nodeToWorld, Rect& world) const override;
+    void opaqueInside(const AffineTransform& nodeToWorld, std::vector<Rect>& world) const override;
     // Nothing inside a widget that clips its children covers the screen.
     bool findCover(const AffineTransform& parentToWorld, const Rect& view,
                    std::vector<Node*>& path) override;

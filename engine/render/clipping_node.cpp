@@ -1,5 +1,7 @@
 #include "engine/render/clipping_node.h"
 
+#include <algorithm>
+
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 
@@ -59,12 +61,22 @@ void ClippingNode::onExit() {
 
 void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
+    // Nothing inside shows: the stencil would be drawn for nothing (a box not drawn on yet).
+    const auto& children = getChildren();
+    if (std::none_of(children.begin(), children.end(), [](Node* c) { return c->isVisible(); }))
+        return;
     if (!stencil_ || !stencil_->isVisible()) {
         if (inverted_) Node::visit(renderer, parentToWorld);  // nothing masks anything out
         return;
     }
     AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
-    renderer.beginClipStencil(alphaThreshold_, inverted_);
+    Rect within;
+    if (contentArea_) {
+        const Rect area = contentArea_();
+        if (area.size.width <= 0 || area.size.height <= 0) return;
+        within = toWorld.apply(area);
+    }
+    renderer.beginClipStencil(alphaThreshold_, inverted_, within);
     {
         // Outside [0, 1) every fragment of a quad counts, clear ones too.
         Sprite::WholePictures whole(!(alphaThreshold_ >= 0 && alphaThreshold_ < 1));

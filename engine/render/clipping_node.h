@@ -4,7 +4,10 @@
 // node's space; it lives and runs its actions with the clipping node. With an alpha
 // threshold below 1, only stencil pixels whose picture alpha is above it count; at 1 (the
 // default) every pixel the stencil covers counts. The test reads the picture's own alpha, so a
-// stencil at opacity 0 still clips. Clipping nodes nest (up to 8 deep).
+// stencil at opacity 0 still clips. Clipping nodes nest (up to 8 deep). Without a visible
+// child nothing is drawn, the stencil neither.
+
+#include <functional>
 
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/node.h"
@@ -22,6 +25,10 @@ public:
     float getAlphaThreshold() const { return alphaThreshold_; }
     void setInverted(bool inverted) { inverted_ = inverted; }
     bool isInverted() const { return inverted_; }
+    // Where the children draw (a rectangle of this node's space), asked at each draw: the
+    // stencil is drawn only there, and a rectangle without size shows nothing. Null (the
+    // default): anywhere.
+    void setContentArea(std::function<Rect()> area) { contentArea_ = std::move(area); }
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
     // Nothing inside covers the screen: where it shows is up to the stencil.
@@ -40,6 +47,7 @@ protected:
     RefPtr<Node> stencil_;
     float alphaThreshold_ = 1;
     bool inverted_ = false;
+    std::function<Rect()> contentArea_;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/platform/file_utils.h"
@@ -30,7 +31,7 @@ struct Index {
     bool loaded = false;
     std::string root;    // the content root it was read for
     std::string folder;  // where it lies; picture paths below it are looked up by the rest
-    std::unordered_map<std::string, Entry> entries;
+    std::unordered_map<std::string, std::vector<Entry>> entries;  // opaque art: a line per box
 };
 
 Index& marginsIndex() {
@@ -39,7 +40,7 @@ Index& marginsIndex() {
 }
 
 Index& opaqueIndex() {
-    static Index i{kOpaqueIndex, "backgrounds are drawn whole under opaque art"};
+    static Index i{kOpaqueIndex, "what lies under opaque art is drawn whole"};
     return i;
 }
 
@@ -81,19 +82,19 @@ void load(Index& i) {
             i.entries.clear();
             return;
         }
-        i.entries[name] = e;
+        i.entries[name].push_back(e);
     }
 }
 
-// The box `i` lists for `texture`'s picture, in points of the texture.
-std::optional<Rect> boxOf(Index& i, const Texture2D& texture) {
+// The boxes `i` lists for `texture`'s picture, in points of the texture.
+std::vector<Rect> boxesOf(Index& i, const Texture2D& texture) {
     const std::string& path = texture.getPath();
-    if (path.empty()) return std::nullopt;  // render targets and pictures made in the game
+    if (path.empty()) return {};  // render targets and pictures made in the game
     if (!i.loaded || i.root != FileUtils::getInstance().getContentRoot()) load(i);
-    if (i.entries.empty() || path.compare(0, i.folder.size(), i.folder) != 0) return std::nullopt;
+    if (i.entries.empty() || path.compare(0, i.folder.size(), i.folder) != 0) return {};
     auto it = i.entries.find(path.substr(i.folder.size()));
-    if (it == i.entries.end()) return std::nullopt;
-    Entry& e = it->second;
+    if (it == i.entries.end()) return {};
+    Entry& e = it->second.front();
     if (e.width != texture.getPixelsWide() || e.height != texture.getPixelsHigh()) {
         // A picture rebuilt without its index, or its smaller set standing in: not listed.
         if (!e.warned)
@@ -102,22 +103,34 @@ std::optional<Rect> boxOf(Index& i, const Texture2D& texture) {
                     path.c_str(), texture.getPixelsWide(), texture.getPixelsHigh(), e.width,
                     e.height, i.name);
         e.warned = true;
-        return std::nullopt;
+        return {};
     }
     const float d = texture.getDensity();
-    return Rect(e.left / d, e.top / d, e.boxWidth / d, e.boxHeight / d);
+    std::vector<Rect> boxes;
+    for (const Entry& b : it->second)
+        if (b.width == e.width && b.height == e.height)
+            boxes.push_back(Rect(b.left / d, b.top / d, b.boxWidth / d, b.boxHeight / d));
+    return boxes;
 }
 
 }  // namespace
 
-std::optional<Rect> drawnBox(const Texture2D& texture) {
+std::vector<Rect> drawnBoxes(const Texture2D& texture) {
     const Rect& measured = texture.getMeasuredBox();
     if (measured.size.width > 0) {
         const float d = texture.getDensity();
-        return Rect(measured.origin.x / d, measured.origin.y / d, measured.size.width / d,
-                    measured.size.height / d);
+        return {Rect(measured.origin.x / d, measured.origin.y / d, measured.size.width / d,
+                     measured.size.height / d)};
     }
-    return boxOf(marginsIndex(), texture);
+    return boxesOf(marginsIndex(), texture);
+}
+
+std::optional<Rect> drawnBox(const Texture2D& texture) {
+    const std::vector<Rect> boxes = drawnBoxes(texture);
+    if (boxes.empty()) return std::nullopt;
+    Rect all = boxes.front();
+    for (const Rect& b : boxes) all = all.unionWithRect(b);
+    return all;
 }
 
 Rect measureDrawnBox(const Image& image) {
@@ -138,10 +151,11 @@ Rect measureDrawnBox(const Image& image) {
         top = std::min(top, y);
         bottom = y;
     }
-    // All clear: drawn whole, as the index would. Drawn to an edge: whole too, since a quad
-    // cut short along opaque pixels could fill a pixel on that edge otherwise than before.
-    if (right < 0 || left == 0 || top == 0 || right == w - 1 || bottom == h - 1)
-        return Rect(0, 0, 0, 0);
+    // All clear (a saved drawing nobody drew on): one clear pixel stands for it, so next to
+    // nothing is drawn. Drawn to an edge: whole, since a quad cut short along opaque pixels
+    // could fill a pixel on that edge otherwise than before.
+    if (right < 0) return w > 0 && h > 0 ? Rect(0, 0, 1, 1) : Rect(0, 0, 0, 0);
+    if (left == 0 || top == 0 || right == w - 1 || bottom == h - 1) return Rect(0, 0, 0, 0);
     left = std::max(0, left - 1);
     top = std::max(0, top - 1);
     right = std::min(w - 1, right + 1);
@@ -151,8 +165,8 @@ Rect measureDrawnBox(const Image& image) {
     return Rect(float(left), float(top), float(right - left + 1), float(bottom - top + 1));
 }
 
-std::optional<Rect> opaqueBox(const Texture2D& texture) {
-    return boxOf(opaqueIndex(), texture);
+std::vector<Rect> opaqueBoxes(const Texture2D& texture) {
+    return boxesOf(opaqueIndex(), texture);
 }
 
 bool blendKeepsClear(const BlendFunc& blend) {

@@ -92,15 +92,39 @@ void RenderTexture::begin() {
 
 void RenderTexture::beginWithClear(float red, float green, float blue, float alpha) {
     begin();
-    if (Renderer* r = Renderer::current(); r && began_ > 0) r->clear({red, green, blue, alpha});
+    if (Renderer* r = Renderer::current(); r && began_ > 0) {
+        r->clear({red, green, blue, alpha});
+        if (alpha <= 0) drawn_ = Rect::ZERO;
+    }
 }
 
 void RenderTexture::end() {
     Renderer* r = Renderer::current();
     if (!r || began_ == 0) return;
     --began_;
+    const Rect drawn = r->getTargetDrawnBounds();
+    if (drawn.size.width > 0) drawn_ = drawn_.size.width > 0 ? drawn_.unionWithRect(drawn) : drawn;
     r->popRenderTarget();
     OcclusionPass::resume();
+    showDrawnPart();
+}
+
+void RenderTexture::showDrawnPart() {
+    if (!sprite_) return;
+    if (drawn_.size.width <= 0 || drawn_.size.height <= 0) {
+        shownPart_ = Rect::ZERO;
+        sprite_->setDrawnBox(Rect::ZERO);
+        return;
+    }
+    // Whole texels, one more all round, so smoothed sampling near its edge reads the same
+    // texels. The texture's rows run bottom-up: its top row is the target's bottom.
+    const float d = density_;
+    const float l = std::max(0.0f, std::floor(drawn_.getMinX() * d) - 1),
+                r = std::min(float(width_), std::ceil(drawn_.getMaxX() * d) + 1),
+                b = std::max(0.0f, std::floor(drawn_.getMinY() * d) - 1),
+                t = std::min(float(height_), std::ceil(drawn_.getMaxY() * d) + 1);
+    shownPart_ = Rect(l / d, b / d, (r - l) / d, (t - b) / d);
+    sprite_->setDrawnBox(shownPart_);
 }
 
 void RenderTexture::clear(float red, float green, float blue, float alpha) {

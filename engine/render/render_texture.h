@@ -7,6 +7,8 @@
 // its position, through its own sprite. Its texture keeps GL's bottom-up rows: any other
 // sprite made from getSprite()->getTexture() or its sprite frame shows it upside down and
 // must be flipped vertically to look upright.
+// The node's sprite draws only the part drawn on since the last clear to transparent (what
+// lies outside it is clear), with one texel around it.
 // Drawing happens at once on Renderer::current(); without a renderer the calls do nothing.
 
 #include <string>
@@ -54,6 +56,10 @@ public:
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     float getDensity() const { return density_; }  // pixels per point
+    // The part of the picture the node's sprite shows (points, bottom-left origin): what was
+    // drawn since the last clear to transparent, in whole pixels with one more around it;
+    // no size when nothing was.
+    const Rect& getShownPart() const { return shownPart_; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
@@ -67,8 +73,12 @@ private:
     int width_ = 0, height_ = 0;
     float density_ = 1;
     unsigned fbo_ = 0;
+    void showDrawnPart();  // the sprite draws only what was drawn on
+
     RefPtr<Sprite> sprite_;
     int began_ = 0;
+    Rect drawn_;      // points: the bounds of all drawn since the last clear to transparent
+    Rect shownPart_;  // drawn_ in whole pixels, one more around
 };
 
 }  // namespace engine

@@ -115,6 +115,8 @@ struct TargetFrame {
     bool writingStencil = false;
     float alphaThreshold = 1;
     unsigned lentStencil = 0;  // of a render target: the stencil its clips borrowed, or 0
+    Rect drawn;  // world points: the bounds of every quad drawn here since the push (no size: none)
+    Rect stencilWithin;  // world points: where the stencil being written is drawn (no size: everywhere)
 };
 
 // A stencil of one size that render targets borrow while their clips draw.
@@ -193,8 +195,9 @@ struct Renderer::Impl {
     Stats current, last;
     std::vector<uint8_t> readBuffer;
     StillPart still;
-    bool scissored = false;
-    Rect scissorWorld;  // the scissor in world points of the target
+    bool scissored = false;  // setScissor's box holds
+    Rect scissorPixels;      // that box in pixels of the target
+    Rect scissorWorld;       // and in its world points
     std::vector<RefPtr<Texture2D>> pendingDraws;  // textures to fill before the next frame
 
     void drawPending() {
@@ -333,7 +336,45 @@ struct Renderer::Impl {
         allPixelExact = true;
     }
 
+    // The pixels of `world` (world points of the current target): whole pixels, widened.
+    Rect pixelBox(const Rect& world) const {
+        const Rect& vp = target.viewport;
+        const float sx = target.projection[0] * 0.5f * vp.size.width,
+                    sy = target.projection[5] * 0.5f * vp.size.height;
+        const float l = std::floor(vp.origin.x + world.getMinX() * sx),
+                    r = std::ceil(vp.origin.x + world.getMaxX() * sx);
+        const float b = std::floor(vp.origin.y + world.getMinY() * sy),
+                    t = std::ceil(vp.origin.y + world.getMaxY() * sy);
+        return Rect(l, b, std::max(0.0f, r - l), std::max(0.0f, t - b));
+    }
+
+    // The scissor in force: setScissor's box, and (with `stencilBox`) the box a stencil
+    // being drawn keeps to; both at once meet.
+    void applyScissor(bool stencilBox) {
+        const bool stencil = stencilBox && stencilScissored();
+        if (!scissored && !stencil) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        Rect box = scissored ? scissorPixels : pixelBox(target.stencilWithin);
+        if (scissored && stencil) {
+            const Rect s = pixelBox(target.stencilWithin);
+            const float l = std::max(box.getMinX(), s.getMinX()), r = std::min(box.getMaxX(), s.getMaxX()),
+                        b = std::max(box.getMinY(), s.getMinY()), t = std::min(box.getMaxY(), s.getMaxY());
+            box = Rect(l, b, std::max(0.0f, r - l), std::max(0.0f, t - b));
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(GLint(box.origin.x), GLint(box.origin.y), GLsizei(box.size.width),
+                  GLsizei(box.size.height));
+    }
+
+    bool stencilScissored() const {
+        return target.writingStencil && !target.clips.empty() && target.clips.back().active &&
+               target.stencilWithin.size.width > 0;
+    }
+
     void applyClipState() {
+        applyScissor(true);
         auto& clips = target.clips;
         int active = 0;
         for (const auto& c : clips) active += c.active ? 1 : 0;
@@ -361,6 +402,36 @@ struct Renderer::Impl {
             glStencilFunc(GL_EQUAL, le, le);
             glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         }
+    }
+
+    // `world` cut to the stencil's scissor box (whole pixels, as pixelBox widens it).
+    Rect scissoredWorld(const Rect& world) const {
+        const Rect& vp = target.viewport;
+        const float sx = target.projection[0] * 0.5f * vp.size.width,
+                    sy = target.projection[5] * 0.5f * vp.size.height;
+        const Rect px = pixelBox(target.stencilWithin);
+        const float l = (px.getMinX() - vp.origin.x) / sx, r = (px.getMaxX() - vp.origin.x) / sx;
+        const float b = (px.getMinY() - vp.origin.y) / sy, t = (px.getMaxY() - vp.origin.y) / sy;
+        const float cl = std::max(l, world.getMinX()), cr = std::min(r, world.getMaxX()),
+                    cb = std::max(b, world.getMinY()), ct = std::min(t, world.getMaxY());
+        return cl < cr && cb < ct ? Rect(cl, cb, cr - cl, ct - cb) : Rect::ZERO;
+    }
+
+    // Widens the current target's drawn bounds by `quads`, cut to its world rectangle.
+    void noteDrawn(const Quad* quads, size_t count, const Rect& world) {
+        float l = world.getMaxX(), r = world.getMinX(), b = world.getMaxY(), t = world.getMinY();
+        if (target.drawn.size.width > 0) {
+            l = target.drawn.getMinX(), r = target.drawn.getMaxX();
+            b = target.drawn.getMinY(), t = target.drawn.getMaxY();
+        }
+        for (size_t q = 0; q < count; ++q)
+            for (const Vertex* v : {&quads[q].bl, &quads[q].br, &quads[q].tl, &quads[q].tr}) {
+                l = std::min(l, v->x), r = std::max(r, v->x);
+                b = std::min(b, v->y), t = std::max(t, v->y);
+            }
+        l = std::max(l, world.getMinX()), r = std::min(r, world.getMaxX());
+        b = std::max(b, world.getMinY()), t = std::min(t, world.getMaxY());
+        if (l < r && b < t) target.drawn = Rect(l, b, r - l, t - b);
     }
 
     void bindTarget() {
@@ -711,14 +782,17 @@ void Renderer::drawQuads(const Quad* quads, size_t count, const DrawState& state
             m.uniforms = state.program->getUniforms();
         }
     }
-    // The target's world rectangle: what lies outside it is never rasterised.
-    const Rect world = m.scissored ? m.scissorWorld
-                                   : Rect(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
+    // The target's world rectangle: what lies outside it is never rasterised (nor what lies
+    // outside the scissor).
+    Rect world = m.scissored ? m.scissorWorld
+                             : Rect(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
+    if (m.stencilScissored()) world = m.scissoredWorld(world);
     for (size_t q = 0; q < count; ++q) {
         const Quad& d = quads[q];
         m.current.area += visibleArea(d, world);
         if (m.allPixelExact) m.allPixelExact = state.texture && m.pixelExact(d, *state.texture);
     }
+    if (!m.saved.empty() && !m.target.writingStencil) m.noteDrawn(quads, count, world);
     const Vertex* v = &quads[0].bl;
     if (m.allWhite || m.allOpaque) {
         for (size_t i = 0; i < count * 4; ++i) {
@@ -733,6 +807,7 @@ void Renderer::clear(const Color4F& c, bool depthAndStencil) {
     Impl& m = *impl_;
     m.still.release(*this);
     flush();
+    m.applyScissor(false);  // the whole target, or setScissor's box
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
     glDepthMask(GL_TRUE);
@@ -742,15 +817,22 @@ void Renderer::clear(const Color4F& c, bool depthAndStencil) {
     glClear(GL_COLOR_BUFFER_BIT |
             (depthAndStencil ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0));
     m.applyClipState();
+    if (!m.saved.empty() && c.a > 0)
+        m.target.drawn = Rect(0, 0, 2 / m.target.projection[0], 2 / m.target.projection[5]);
 }
 
-void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
+Rect Renderer::getTargetDrawnBounds() const {
+    return impl_->saved.empty() ? Rect::ZERO : impl_->target.drawn;
+}
+
+void Renderer::beginClipStencil(float alphaThreshold, bool inverted, const Rect& within) {
     Impl& m = *impl_;
     if (m.still.keeping()) {
-        m.still.keepClip(StillPart::Clip::Begin, alphaThreshold, inverted);
+        m.still.keepClip(StillPart::Clip::Begin, alphaThreshold, inverted, within);
         return;
     }
     flush();
+    m.applyScissor(false);  // the level is reset everywhere (setScissor's box holds still)
     int level = int(m.target.clips.size());
     ClipLevel clip{inverted, level < kMaxClipLevels};
     if (!clip.active)
@@ -770,6 +852,7 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
         glClear(GL_STENCIL_BUFFER_BIT);
         m.target.writingStencil = true;
         m.target.alphaThreshold = alphaThreshold;
+        m.target.stencilWithin = within;
     }
     m.applyClipState();
 }
@@ -810,22 +893,21 @@ void Renderer::setScissor(const Rect& pixels) {
     Impl& m = *impl_;
     m.still.release(*this);
     flush();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(pixels.origin.x), GLint(pixels.origin.y), GLsizei(pixels.size.width),
-              GLsizei(pixels.size.height));
     const Rect& vp = m.target.viewport;
     const float sx = vp.size.width * m.target.projection[0] / 2,
                 sy = vp.size.height * m.target.projection[5] / 2;  // pixels per point
     m.scissored = true;
+    m.scissorPixels = pixels;
     m.scissorWorld = Rect((pixels.origin.x - vp.origin.x) / sx, (pixels.origin.y - vp.origin.y) / sy,
                           pixels.size.width / sx, pixels.size.height / sy);
+    m.applyScissor(true);
 }
 
 void Renderer::clearScissor() {
     Impl& m = *impl_;
     flush();
-    glDisable(GL_SCISSOR_TEST);
     m.scissored = false;
+    m.applyScissor(true);
 }
 
 void Renderer::keepStillParts(bool on) {

@@ -148,8 +148,9 @@ public:
     // --- clipping (stencil; up to 8 nested levels) --------------------------------------
     // Following draws write only the stencil: a fragment counts where its texture alpha is
     // above `alphaThreshold` (>= 1: the whole quad counts). Inverted: the content shows
-    // everywhere except where the stencil was drawn.
-    void beginClipStencil(float alphaThreshold, bool inverted);
+    // everywhere except where the stencil was drawn. With `within` (world points), the
+    // stencil is drawn only in the whole pixels it touches: the content must draw only there.
+    void beginClipStencil(float alphaThreshold, bool inverted, const Rect& within = Rect::ZERO);
     void endClipStencil();  // following draws show only inside the clip
     void popClip();         // ends the innermost clip
     int getClipDepth() const;
@@ -167,6 +168,10 @@ public:
     // whatever was bound before (frame or an outer target).
     void pushRenderTarget(const RenderTargetInfo& target);
     void popRenderTarget();
+    // The bounds (world points of the current render target) of every colour quad drawn into
+    // it since its push, a clear to a colour that is not clear counting as its whole; no
+    // size when nothing was drawn, and always on the frame.
+    Rect getTargetDrawnBounds() const;
 
     // --- read-back ----------------------------------------------------------------------
     // Pixels of the current target (frame or render target), first row = top, straight alpha.

@@ -99,8 +99,13 @@ void Sprite::setTexture(const std::string& filename) {
 void Sprite::takeTexture(Texture2D* texture) {
     if (texture == texture_.get()) return;
     texture_ = RefPtr<Texture2D>(texture);
-    drawnBox_ = texture ? picture_margins::drawnBox(*texture) : std::nullopt;
-    opaqueBox_ = texture ? picture_margins::opaqueBox(*texture) : std::nullopt;
+    drawnBoxes_ = texture ? picture_margins::drawnBoxes(*texture) : std::vector<Rect>{};
+    opaqueBoxes_ = texture ? picture_margins::opaqueBoxes(*texture) : std::vector<Rect>{};
+}
+
+void Sprite::setDrawnBox(const Rect& box) {
+    drawnBoxes_ = {box};
+    updateGeometry();
 }
 
 bool Sprite::marginsMayBeSkipped() const {
@@ -191,40 +196,53 @@ void Sprite::updateGeometry() {
         if (flippedY_) std::swap(l, r);
         uv_ = {{l, t}, {l, b}, {r, t}, {r, b}};
     }
-    trimmedRect_ = drawRect_;
-    trimmedUv_ = uv_;
-    if (drawnBox_ && !rotated_) trimToDrawnBox(w, h);
+    trimmed_.clear();
+    trimmedWhole_.clear();
+    if (rotated_ || drawnBoxes_.empty()) {
+        trimmed_.push_back({{drawRect_.getMinX(), drawRect_.getMaxX(), drawRect_.getMinY(), drawRect_.getMaxY()}, uv_});
+        trimmedWhole_ = trimmed_;
+        return;
+    }
+    Rect all = drawnBoxes_.front();
+    for (const Rect& box : drawnBoxes_) {
+        trimToDrawnBox(box, w, h, trimmed_);
+        all = all.unionWithRect(box);
+    }
+    trimToDrawnBox(all, w, h, trimmedWhole_);
 }
 
-Rect Sprite::drawnPart(float left, float right, float top, float bottom) const {
+Sprite::Edges Sprite::drawnEdges(float left, float right, float top, float bottom) const {
     // In node space x runs right and y up, the texture's top at the rect's top; flips mirror.
     const float x0 = flippedX_ ? 1 - right : left, x1 = flippedX_ ? 1 - left : right;
     const float y0 = flippedY_ ? top : 1 - bottom, y1 = flippedY_ ? bottom : 1 - top;
     const Rect& d = drawRect_;
-    return Rect(d.origin.x + x0 * d.size.width, d.origin.y + y0 * d.size.height,
-                (x1 - x0) * d.size.width, (y1 - y0) * d.size.height);
+    return {d.origin.x + x0 * d.size.width, d.origin.x + x1 * d.size.width,
+            d.origin.y + y0 * d.size.height, d.origin.y + y1 * d.size.height};
 }
 
-void Sprite::trimToDrawnBox(float textureWidth, float textureHeight) {
+Rect Sprite::drawnPart(float left, float right, float top, float bottom) const {
+    const Edges e = drawnEdges(left, right, top, bottom);
+    return Rect(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0);
+}
+
+void Sprite::trimToDrawnBox(const Rect& box, float textureWidth, float textureHeight,
+                            std::vector<Part>& parts) const {
     // The shown rect cut to the drawn box, in the texture (y down) and as fractions of the rect.
-    const Rect& box = *drawnBox_;
     const float l = std::max(rect_.getMinX(), box.getMinX()),
                 r = std::min(rect_.getMaxX(), box.getMaxX());
     const float t = std::max(rect_.getMinY(), box.getMinY()),
                 b = std::min(rect_.getMaxY(), box.getMaxY());
-    if (l >= r || t >= b) {  // nothing but clear texels is shown
-        trimmedRect_ = Rect::ZERO;
-        return;
-    }
-    trimmedRect_ = drawnPart((l - rect_.getMinX()) / rect_.size.width,
-                             (r - rect_.getMinX()) / rect_.size.width,
-                             (t - rect_.getMinY()) / rect_.size.height,
-                             (b - rect_.getMinY()) / rect_.size.height);
+    if (l >= r || t >= b) return;  // nothing but clear texels is shown there
+    // Bands of one picture meet on edges computed alike, so no pixel falls between them.
+    const Edges part = drawnEdges((l - rect_.getMinX()) / rect_.size.width,
+                                  (r - rect_.getMinX()) / rect_.size.width,
+                                  (t - rect_.getMinY()) / rect_.size.height,
+                                  (b - rect_.getMinY()) / rect_.size.height);
     float ul = l / textureWidth, ur = r / textureWidth, vt = t / textureHeight,
           vb = b / textureHeight;
     if (flippedX_) std::swap(ul, ur);
     if (flippedY_) std::swap(vt, vb);
-    trimmedUv_ = {{ul, vb}, {ur, vb}, {ul, vt}, {ur, vt}};
+    parts.push_back({part, {{ul, vb}, {ur, vb}, {ul, vt}, {ur, vt}}});
 }
 
 // Its pixels land as the picture has them: no program of its own, fully opaque, drawn over
@@ -239,19 +257,25 @@ bool Sprite::coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view
     return coversView(nodeToWorld, drawRect_, view);
 }
 
-bool Sprite::opaqueInside(const AffineTransform& m, Rect& world) const {
-    if (!opaqueBox_ || !texture_ || rotated_ || !paintsItsPicture()) return false;
-    if (m.b != 0 || m.c != 0) return false;
+bool Sprite::drawsInside(const AffineTransform& m, Rect& world) const {
+    if (!texture_ || m.b != 0 || m.c != 0 || drawRect_.size.width <= 0 || drawRect_.size.height <= 0)
+        return false;
+    world = m.apply(drawRect_);
+    return true;
+}
+
+void Sprite::opaqueInside(const AffineTransform& m, std::vector<Rect>& world) const {
+    if (opaqueBoxes_.empty() || !texture_ || rotated_ || !paintsItsPicture()) return;
+    if (m.b != 0 || m.c != 0) return;
     // Only the whole picture: a part of it (a sheet frame, a cropped rect) may miss the box.
     const Size& whole = texture_->getContentSize();
     auto same = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
     if (!same(rect_.origin.x, 0) || !same(rect_.origin.y, 0) || !same(rect_.size.width, whole.width) ||
         !same(rect_.size.height, whole.height) || whole.width <= 0 || whole.height <= 0)
-        return false;
-    const Rect& box = *opaqueBox_;
-    world = m.apply(drawnPart(box.getMinX() / whole.width, box.getMaxX() / whole.width,
-                              box.getMinY() / whole.height, box.getMaxY() / whole.height));
-    return true;
+        return;
+    for (const Rect& box : opaqueBoxes_)
+        world.push_back(m.apply(drawnPart(box.getMinX() / whole.width, box.getMaxX() / whole.width,
+                                          box.getMinY() / whole.height, box.getMaxY() / whole.height)));
 }
 
 namespace {
@@ -300,23 +324,38 @@ void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Re
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     // A picture the game is still saving learns its drawn box once its pixels are back; a
     // sprite made before then takes it up here.
-    if (!drawnBox_ && texture_ && texture_->getMeasuredBox().size.width > 0) {
-        drawnBox_ = picture_margins::drawnBox(*texture_);
-        if (drawnBox_) updateGeometry();
+    if (drawnBoxes_.empty() && texture_ && texture_->getMeasuredBox().size.width > 0) {
+        drawnBoxes_ = picture_margins::drawnBoxes(*texture_);
+        if (!drawnBoxes_.empty()) updateGeometry();
     }
-    const bool trimmed = drawnBox_ && marginsMayBeSkipped();
-    const Rect& rect = trimmed ? trimmedRect_ : drawRect_;
-    if (!texture_ || rect.size.width <= 0 || rect.size.height <= 0) return;
-    const TexCoords& uv = trimmed ? trimmedUv_ : uv_;
+    if (!texture_) return;
     const Color4B colour = premultiplied(getDisplayedColor(), getDisplayedOpacity());
     const DrawState state{texture_.get(), blend_, programState_.get()};
     // The background under opaque art drawn later leaves that part out.
     const std::vector<Rect>& hidden = OcclusionPass::hiddenPartsOf(this);
-    if (!hidden.empty()) {
-        drawAround(renderer, nodeToWorld, rect, uv, colour, state, hidden);
-        return;
+    auto drawPart = [&](const Edges& e, const TexCoords& uv) {
+        if (e.x1 <= e.x0 || e.y1 <= e.y0) return;
+        if (!hidden.empty()) {
+            drawAround(renderer, nodeToWorld, Rect(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0), uv, colour,
+                       state, hidden);
+            return;
+        }
+        const AffineTransform& t = nodeToWorld;
+        Quad q;
+        q.bl = {t.a * e.x0 + t.c * e.y0 + t.tx, t.b * e.x0 + t.d * e.y0 + t.ty, uv.bl.x, uv.bl.y, colour};
+        q.br = {t.a * e.x1 + t.c * e.y0 + t.tx, t.b * e.x1 + t.d * e.y0 + t.ty, uv.br.x, uv.br.y, colour};
+        q.tl = {t.a * e.x0 + t.c * e.y1 + t.tx, t.b * e.x0 + t.d * e.y1 + t.ty, uv.tl.x, uv.tl.y, colour};
+        q.tr = {t.a * e.x1 + t.c * e.y1 + t.tx, t.b * e.x1 + t.d * e.y1 + t.ty, uv.tr.x, uv.tr.y, colour};
+        renderer.drawQuad(q, state);
+    };
+    if (!drawnBoxes_.empty() && marginsMayBeSkipped()) {
+        // Turned, bands meeting in the middle of each other's edges could leave a pixel
+        // between them: the box around them all is drawn then.
+        const bool upright = nodeToWorld.b == 0 && nodeToWorld.c == 0;
+        for (const Part& part : upright ? trimmed_ : trimmedWhole_) drawPart(part.edges, part.uv);
+    } else {
+        drawPart({drawRect_.getMinX(), drawRect_.getMaxX(), drawRect_.getMinY(), drawRect_.getMaxY()}, uv_);
     }
-    renderer.drawQuad(makeQuad(nodeToWorld, rect, uv, colour), state);
 }
 
 }  // namespace engine

@@ -63,9 +63,11 @@ public:
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
     // An opaque picture at full opacity, blended normally or not at all, with the default program.
     bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const override;
-    // The opaque box of a picture listed as opaque art, shown whole and upright at full
+    // The opaque boxes of a picture listed as opaque art, shown whole and upright at full
     // opacity with the default program and a blend that paints over what is below.
-    bool opaqueInside(const AffineTransform& nodeToWorld, Rect& world) const override;
+    void opaqueInside(const AffineTransform& nodeToWorld, std::vector<Rect>& world) const override;
+    // Its quad, when upright: opaque art drawn over it hides parts of it.
+    bool drawsInside(const AffineTransform& nodeToWorld, Rect& world) const override;
 
     // While one that is `on` lives, sprites draw their pictures whole, clear margins included:
     // a clip whose stencil counts every fragment of a quad takes the picture's rectangle.
@@ -81,8 +83,13 @@ public:
     };
     static bool drawsWholePictures() { return wholePictures_ > 0; }  // one such is alive
 
+    // Draws only `box` of its texture from now on (texture points, top-left origin; no size:
+    // nothing), where its owner knows the rest is clear (a render target drawn on in part).
+    // A new texture forgets it.
+    void setDrawnBox(const Rect& box);
+
     // The picture's rectangle in node space and its texture corners. draw() submits only the
-    // part of it inside the picture's drawn box (its clear margins left out, the same pixels).
+    // parts of it inside the picture's drawn boxes (its clear margins left out, the same pixels).
     const Rect& getDrawRect() const { return drawRect_; }
     const TexCoords& getTexCoords() const { return uv_; }
 
@@ -95,7 +102,16 @@ protected:
     // True when leaving the clear margins undrawn cannot change a pixel: the default program,
     // and a blend that keeps the destination where the picture is clear.
     bool marginsMayBeSkipped() const;
-    void trimToDrawnBox(float textureWidth, float textureHeight);  // texture size in points
+    struct Edges {
+        float x0, x1, y0, y1;  // node space
+    };
+    struct Part {
+        Edges edges;
+        TexCoords uv;
+    };
+    // Adds the part of drawRect_ and uv_ inside `box` (texture points) to `parts`.
+    void trimToDrawnBox(const Rect& box, float textureWidth, float textureHeight,
+                        std::vector<Part>& parts) const;
     // The part of drawRect_ showing the texture fractions left..right, top..bottom (y down).
     Rect drawnPart(float left, float right, float top, float bottom) const;
     bool paintsItsPicture() const;
@@ -111,10 +127,12 @@ protected:
     static inline int wholePictures_ = 0;  // live WholePictures that are on
     Rect drawRect_;
     TexCoords uv_;
-    std::optional<Rect> drawnBox_;  // of the texture, in its points; none: drawn whole
-    std::optional<Rect> opaqueBox_;  // of the texture, in its points; none: not opaque art
-    Rect trimmedRect_;              // drawRect_ and uv_ cut to the drawn box
-    TexCoords trimmedUv_;
+    std::vector<Rect> drawnBoxes_;  // of the texture, in its points; none: drawn whole
+    std::vector<Rect> opaqueBoxes_;  // of the texture, in its points; none: not opaque art
+    // drawnPart's edges, each computed on its own: parts meeting on an edge share it exactly.
+    Edges drawnEdges(float left, float right, float top, float bottom) const;
+    std::vector<Part> trimmed_;       // drawRect_ and uv_ cut to each drawn box
+    std::vector<Part> trimmedWhole_;  // and to the box around them all
 };
 
 }  // namespace engine

@@ -55,7 +55,8 @@ bool sameQuads(const Quad* a, const Quad* b, size_t count) {
 bool StillPart::Kept::sameStateAs(const Kept& o) const {
     if (clip != o.clip) return false;
     if (clip)
-        return clipKind == o.clipKind && alphaThreshold == o.alphaThreshold && inverted == o.inverted;
+        return clipKind == o.clipKind && alphaThreshold == o.alphaThreshold && inverted == o.inverted &&
+               within == o.within;
     return texture.get() == o.texture.get() && textureRevision == o.textureRevision &&
            smoothed == o.smoothed && blend == o.blend && program.get() == o.program.get() &&
            programVersion == o.programVersion;
@@ -141,12 +142,13 @@ void StillPart::keepQuads(const Quad* quads, size_t count, const DrawState& stat
     d.kept.back().count += count;
 }
 
-void StillPart::keepClip(Clip kind, float alphaThreshold, bool inverted) {
+void StillPart::keepClip(Clip kind, float alphaThreshold, bool inverted, const Rect& within) {
     Kept k;
     k.clip = true;
     k.clipKind = kind;
     k.alphaThreshold = alphaThreshold;
     k.inverted = inverted;
+    k.within = within;
     (phase_ == Phase::Start ? start_ : part_).kept.push_back(std::move(k));
     if (kind == Clip::Begin) ++clipDepth_;
     if (kind == Clip::Pop && clipDepth_ > 0) --clipDepth_;
@@ -160,7 +162,7 @@ void StillPart::replay(Renderer& renderer, const Draws& draws) {
             continue;
         }
         switch (k.clipKind) {
-            case Clip::Begin: renderer.beginClipStencil(k.alphaThreshold, k.inverted); break;
+            case Clip::Begin: renderer.beginClipStencil(k.alphaThreshold, k.inverted, k.within); break;
             case Clip::EndStencil: renderer.endClipStencil(); break;
             case Clip::Pop: renderer.popClip(); break;
         }

@@ -46,7 +46,8 @@ public:
     // Starts keeping the frame's draws when a mark is live.
     void beginFrame(const Color4F& clearColour, const Size& world, const Rect& viewport);
     void keepQuads(const Quad* quads, size_t count, const DrawState& state);
-    void keepClip(Clip kind, float alphaThreshold = 1, bool inverted = false);
+    void keepClip(Clip kind, float alphaThreshold = 1, bool inverted = false,
+                  const Rect& within = Rect::ZERO);
     int keptClipDepth() const { return keeping() ? clipDepth_ : 0; }  // clips kept open
     // Sends what is kept through `renderer` and keeps nothing more this frame.
     void release(Renderer& renderer);
@@ -60,6 +61,7 @@ private:
         Clip clipKind = Clip::Begin;
         float alphaThreshold = 1;
         bool inverted = false;
+        Rect within;  // a stencil's box (no size: everywhere)
         RefPtr<Texture2D> texture;
         unsigned textureRevision = 0;
         bool smoothed = false;

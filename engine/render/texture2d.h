@@ -61,7 +61,8 @@ public:
     bool isOpaque() const { return opaque_; }
     // Of a picture from outside the content (one the game saved): the pixels (left, top,
     // width, height; top-left origin) that are not fully clear, with one clear pixel around
-    // them, when that leaves out a worthwhile share; {0, 0, 0, 0} otherwise.
+    // them, when that leaves out a worthwhile share (one clear pixel when all are clear);
+    // {0, 0, 0, 0} otherwise.
     const Rect& getMeasuredBox() const { return measuredBox_; }
     // For a saved picture shown before its pixels came back: sprites made from then on skip
     // its margins.

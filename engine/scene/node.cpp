@@ -601,8 +601,13 @@ bool Node::findCover(const AffineTransform& parentToWorld, const Rect& view,
     for (size_t i = children_.size(); !found && i > firstAbove; --i)
         found = children_[i - 1]->findCover(world, view, path);
     if (!found && coversOpaquely(world, view)) found = true;
-    Rect opaque;
-    if (!found && opaqueInside(world, opaque)) OcclusionPass::noteOpaque(opaque);
+    if (!found) {
+        Rect drawn;
+        if (drawsInside(world, drawn)) OcclusionPass::noteDrawn(this, drawn);
+        std::vector<Rect> opaque;
+        opaqueInside(world, opaque);
+        for (const Rect& r : opaque) OcclusionPass::noteOpaque(r);
+    }
     for (size_t i = firstAbove; !found && i > 0; --i)
         found = children_[i - 1]->findCover(world, view, path);
     if (found) path.push_back(this);

@@ -200,9 +200,12 @@ public:
     virtual bool coversOpaquely(const AffineTransform& nodeToWorld, const Rect& view) const {
         return false;
     }
-    // A world rectangle (through `nodeToWorld`) inside which draw() paints every pixel fully
-    // opaque, so the cover drawn under it may leave that part out; false when there is none.
-    virtual bool opaqueInside(const AffineTransform& nodeToWorld, Rect& world) const {
+    // Adds the world rectangles (through `nodeToWorld`) inside which draw() paints every
+    // pixel fully opaque, so what is drawn under them may leave those parts out.
+    virtual void opaqueInside(const AffineTransform& nodeToWorld, std::vector<Rect>& world) const {}
+    // The world rectangle (through `nodeToWorld`, axis-aligned) that draw() fills and can
+    // leave parts of out; false when it cannot.
+    virtual bool drawsInside(const AffineTransform& nodeToWorld, Rect& world) const {
         return false;
     }
     // Searches this subtree backwards in drawing order for the last node that covers `view`

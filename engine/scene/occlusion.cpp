@@ -1,6 +1,7 @@
 #include "engine/scene/occlusion.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/scene/node.h"
 
@@ -20,12 +21,30 @@ struct State {
     Node* cover = nullptr;
     std::vector<const Node*> path;  // the cover and its ancestors up to the root
     std::vector<Rect> hidden;       // parts of the cover opaque art drawn after it hides
+    // Parts of other nodes drawn after the cover that opaque art drawn after them hides.
+    std::unordered_map<const Node*, std::vector<Rect>> under;
     bool searching = false;         // a cover search is collecting opaque art
     Rect view;
 };
 
-// A cover cut into more pieces than this saves little more and costs quads.
-constexpr size_t kMostHiddenParts = 4;
+// A node cut into more pieces than this saves little more and costs quads.
+constexpr size_t kMostHiddenParts = 8;
+
+float areaOf(const Rect& r) {
+    return r.size.width * r.size.height;
+}
+
+// The largest first: with only the few kept, they save the most.
+void keepLargest(std::vector<Rect>& parts) {
+    std::sort(parts.begin(), parts.end(), [](const Rect& a, const Rect& b) { return areaOf(a) > areaOf(b); });
+    if (parts.size() > kMostHiddenParts) parts.resize(kMostHiddenParts);
+}
+
+Rect overlap(const Rect& a, const Rect& b) {
+    const float l = std::max(a.getMinX(), b.getMinX()), r = std::min(a.getMaxX(), b.getMaxX()),
+                bottom = std::max(a.getMinY(), b.getMinY()), t = std::min(a.getMaxY(), b.getMaxY());
+    return l < r && bottom < t ? Rect(l, bottom, r - l, t - bottom) : Rect::ZERO;
+}
 
 State& state() {
     static State s;
@@ -58,13 +77,10 @@ OcclusionPass::OcclusionPass(Node* root, const AffineTransform& parentToWorld, c
     s.searching = false;
     if (!found) {
         s.hidden.clear();
+        s.under.clear();
         return;
     }
-    // The largest first: with only the few kept, they save the most.
-    std::sort(s.hidden.begin(), s.hidden.end(), [](const Rect& a, const Rect& b) {
-        return a.size.width * a.size.height > b.size.width * b.size.height;
-    });
-    if (s.hidden.size() > kMostHiddenParts) s.hidden.resize(kMostHiddenParts);
+    keepLargest(s.hidden);
     s.active = true;
     s.revision = Node::getTreeRevision();
     s.cover = path.front();
@@ -94,7 +110,21 @@ const std::vector<Rect>& OcclusionPass::hiddenPartsOf(const Node* node) {
     static const std::vector<Rect> none;
     const State& s = state();
     const bool drawing = s.active && s.suspended == 0 && s.revision == Node::getTreeRevision();
-    return drawing && node == s.cover ? s.hidden : none;
+    if (!drawing) return none;
+    if (node == s.cover) return s.hidden;
+    auto it = s.under.find(node);
+    return it == s.under.end() ? none : it->second;
+}
+
+void OcclusionPass::noteDrawn(const Node* node, const Rect& world) {
+    State& s = state();
+    if (!s.searching) return;
+    std::vector<Rect> parts;
+    for (const Rect& opaque : s.hidden)
+        if (const Rect part = overlap(opaque, world); part.size.width > 0) parts.push_back(part);
+    if (parts.empty()) return;
+    keepLargest(parts);
+    s.under[node] = std::move(parts);
 }
 
 void OcclusionPass::noteOpaque(const Rect& world) {

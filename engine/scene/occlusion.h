@@ -11,8 +11,10 @@
 // the target's view is not the screen's.
 //
 // The cover itself leaves out what opaque art drawn after it hides (a counter or a table over
-// the background): the rectangles of the nodes whose opaqueInside() gives one, found on the
-// way to the cover, so they are drawn later in the same tree.
+// the background): the rectangles of the nodes whose opaqueInside() gives some, found on the
+// way to the cover, so they are drawn later in the same tree. So does every node drawn after
+// the cover that says where it draws (drawsInside(): an upright sprite, such as a bowl
+// under its front), for the art drawn after it.
 // Main thread only; passes do not nest.
 
 #include <cstdint>
@@ -40,11 +42,15 @@ public:
     static bool drawsHidden();
     // Told by a visit just before `node` draws itself.
     static void reach(const Node* node);
-    // Where opaque art drawn after the cover hides it (world rectangles inside the view);
-    // empty for any other node, and once the pass draws whole.
+    // Where opaque art drawn after `node` hides it (world rectangles inside the view): for the
+    // cover and the nodes drawn after it that told their rectangle; empty for any other node,
+    // and once the pass draws whole.
     static const std::vector<Rect>& hiddenPartsOf(const Node* node);
     // Told by a cover search of a node drawn opaque inside `world` (and after the cover).
     static void noteOpaque(const Rect& world);
+    // Told by a cover search of a node that draws inside `world` and can leave parts out:
+    // what the opaque art noted so far (drawn after it) hides of it.
+    static void noteDrawn(const Node* node, const Rect& world);
     // Drawing into a render target: nothing is left out until the matching resume().
     static void suspend();
     static void resume();

@@ -543,6 +543,13 @@ void CandyBoxDecoration::choosePen(Sprite* flying, unsigned index) {
             penCanvas->setTouchBeginEnable(true);
             if (Sprite* brush = Sprite::create(kPenBrush)) penCanvas->setBrush(brush);
             boxClip->addChild(penCanvas);
+            // The box's outline is laid only under the strokes (the canvas covers the pen
+            // layer pixel for pixel, so its drawn part is where anything shows).
+            boxClip->setContentArea([canvas = RefPtr<ScribbleSauce>(penCanvas)] {
+                const RenderTexture* strokes = canvas->getCanvas();
+                return strokes ? canvas->getNodeToParentTransform().apply(strokes->getShownPart())
+                               : Rect::ZERO;
+            });
             penCanvas->callback = [this](Touch* touch, int type) { penFollow(touch, type); };
         }
     }

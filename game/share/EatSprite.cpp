@@ -28,6 +28,16 @@ ClippingNode* invertedClip(Layer* stencil) {
     ClippingNode* clip = ClippingNode::create(stencil);
     clip->setAlphaThreshold(kClipThreshold);
     clip->setInverted(true);
+    // The bites are cut only out of the candy: a bite's part past it is not drawn.
+    clip->setContentArea([clip] {
+        Rect area;
+        for (Node* piece : clip->getChildren()) {
+            if (!piece->isVisible()) continue;
+            const Rect box = piece->getBoundingBox();
+            area = area.size.width > 0 ? area.unionWithRect(box) : box;
+        }
+        return area;
+    });
     return clip;
 }
 }  // namespace

@@ -351,6 +351,21 @@ class DensityTest(ColourAssertions, unittest.TestCase):
             self.assertEqual(png_pixel(png, 8 * d, 4 * d)[3], 255)          # inside the box
             self.assertEqual(png_pixel(png, 8 * d - 1, 4 * d - 1)[3], 0)    # its clear border
 
+    def test_a_picture_lying_across_its_box_gets_bands_of_rows(self):
+        # two blocks on a diagonal: eight bands of five rows, each cut to the columns of its
+        # rows and of the row on either side; the bands with nothing near them are left out
+        write(os.path.join(self.p.src, "art", "ui", "diag.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">'
+              '<rect x="2" y="2" width="10" height="10" fill="#ff0000"/>'
+              '<rect x="28" y="28" width="10" height="10" fill="#0000ff"/></svg>')
+        self.assertEqual(self.p.plan().returncode, 0)
+        lines = self.built_index("picture_margins.txt")
+        self.assertEqual(sorted(l for l in lines if l.endswith(" ui/diag.png")), sorted([
+            "40 40 1 1 12 5 ui/diag.png", "40 40 1 6 12 5 ui/diag.png", "40 40 1 11 12 5 ui/diag.png",
+            "40 40 27 26 12 5 ui/diag.png", "40 40 27 31 12 5 ui/diag.png", "40 40 27 36 12 3 ui/diag.png"]))
+        for prefix in ("2x/", "3x/"):
+            self.assertEqual(len([l for l in lines if l.endswith(" %sui/diag.png" % prefix)]), 6)
+
     def test_opaque_art_gets_its_largest_opaque_box_in_every_set(self):
         # the 10x6 block at (8, 4) is the opaque part; the index holds it one pixel inside
         write(os.path.join(self.p.src, "art", "ui", "dot.svg"),
@@ -364,6 +379,20 @@ class DensityTest(ColourAssertions, unittest.TestCase):
         self.assertEqual(sorted(lines), ["30 20 9 5 8 4 ui/dot.png",
                                          "60 40 17 9 18 10 2x/ui/dot.png",
                                          "90 60 25 13 28 16 3x/ui/dot.png"])
+
+    def test_opaque_art_that_is_no_rectangle_gets_a_box_per_part(self):
+        # an L: a 30x8 bar over an 8x8 foot; the bar's box comes first, then the foot's below it
+        write(os.path.join(self.p.src, "art", "ui", "ell.svg"),
+              '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">'
+              '<rect x="2" y="2" width="30" height="8" fill="#ff0000"/>'
+              '<rect x="2" y="10" width="8" height="8" fill="#0000ff"/></svg>')
+        write(os.path.join(self.p.src, "art", "opaque.json"), json.dumps({"pictures": ["ui/ell.png"]}))
+        self.assertEqual(self.p.plan().returncode, 0)
+        lines = self.built_index("picture_opaque.txt")
+        self.assertEqual(sorted(lines), sorted([
+            "40 20 3 3 28 6 ui/ell.png", "40 20 3 11 6 6 ui/ell.png",
+            "80 40 5 5 58 14 2x/ui/ell.png", "80 40 5 21 14 14 2x/ui/ell.png",
+            "120 60 7 7 88 22 3x/ui/ell.png", "120 60 7 31 22 22 3x/ui/ell.png"]))
 
     def test_opaque_art_that_is_no_picture_is_reported(self):
         write(os.path.join(self.p.src, "art", "ui", "dot.svg"),

@@ -88,6 +88,56 @@ TEST_F(MarginsTest, TheDrawnBoxAloneGivesTheSameFrame) {
     }
 }
 
+TEST_F(MarginsTest, APictureDrawnAsBandsOfRowsGivesTheSameFrame) {
+    // Two blocks on a diagonal (a spoon lying across its picture), listed as two bands of rows
+    // each cut to the columns of its rows and the row on either side: the frame is the same
+    // as drawn whole. Turned, the bands
+    // could leave a pixel between them, so the box around both is drawn.
+    Image diagonal(24, 16);
+    for (int y = 2; y <= 14; ++y)
+        for (int x = 2; x <= 21; ++x)
+            if ((y <= 7 && x <= 9) || (y >= 10 && x >= 12)) {
+                const bool rim = x == 2 || x == 9 || x == 12 || x == 21 || y == 2 || y == 7 || y == 10 || y == 14;
+                diagonal.setPixel(x, y, {uint8_t(11 * x), uint8_t(15 * y), 140, uint8_t(rim ? 90 : 255)});
+            }
+    addPicture(diagonal, "diag.png");
+    const char* bands = "# margins\n24 16 1 1 10 8 diag.png\n24 16 11 9 12 7 diag.png\n";
+    struct Case {
+        const char* what;
+        float x, scale, rotation;
+        bool flip;
+        double area;  // square points drawn
+        int tolerance;
+    } cases[] = {
+        {"unscaled on whole pixels", 32, 1, 0, false, 80 + 84, 0},
+        {"between pixels", 32.3f, 1, 0, false, 80 + 84, 1},
+        {"scaled up", 32, 1.7f, 0, false, (80 + 84) * 1.7 * 1.7, 1},
+        {"scaled down", 32, 0.6f, 0, false, (80 + 84) * 0.36, 1},
+        {"scaled down off whole pixels", 31.7f, 0.84375f, 0, false, (80 + 84) * 0.84375 * 0.84375, 1},
+        {"flipped both ways", 32, 1.5f, 0, true, (80 + 84) * 2.25, 1},
+        {"turned: the box around both", 32, 1.3f, 33, false, 22 * 15 * 1.69, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto shot = [&](const char* text) {
+            index(text);
+            Sprite* s = Sprite::create("diag.png");
+            s->setPosition({c.x, kH / 2.0f});
+            s->setScale(c.scale);
+            s->setRotation(c.rotation);
+            s->setFlippedX(c.flip);
+            s->setFlippedY(c.flip);
+            renderer_->beginFrame({0.5f, 0.5f, 0.5f, 1});
+            s->visit(*renderer_, AffineTransform::IDENTITY);
+            renderer_->endFrame();
+            return std::make_pair(frame(), renderer_->getFrameStats().area);
+        };
+        const auto whole = shot(nullptr), banded = shot(bands);
+        EXPECT_LE(maxDifference(whole.first, banded.first), c.tolerance);
+        EXPECT_NEAR(banded.second, c.area, 0.01);
+    }
+}
+
 TEST_F(MarginsTest, APictureTheGameSavedIsMeasuredWhenLoaded) {
     // Outside the content no index speaks for it: its own clear margins are measured. One
     // drawn up to its edge is drawn whole (a shorter quad could fill an edge pixel otherwise).
@@ -98,10 +148,12 @@ TEST_F(MarginsTest, APictureTheGameSavedIsMeasuredWhenLoaded) {
     edge.setPixel(1, 1, {0, 0, 0, 0});  // not opaque, so it is measured
     ASSERT_TRUE(marginsPicture().saveToFile(path("saved.png")));
     ASSERT_TRUE(edge.saveToFile(path("edge.png")));
+    // A drawing saved with nothing drawn on it: one clear pixel is all that is drawn.
+    ASSERT_TRUE(Image(kPw, kPh).saveToFile(path("clear.png")));
     struct Case {
         const char* file;
         double area;
-    } cases[] = {{"saved.png", 90}, {"edge.png", kPw * kPh}};
+    } cases[] = {{"saved.png", 90}, {"edge.png", kPw * kPh}, {"clear.png", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Image shots[2];

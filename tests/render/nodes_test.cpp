@@ -291,6 +291,63 @@ TEST_F(NodesTest, ClippingNodeMasksItsChildren) {
     EXPECT_EQ(stencilOfTarget(), GL_NONE);
 }
 
+TEST_F(NodesTest, AClipWithNothingToShowDrawsNoStencil) {
+    // A box nobody has drawn on yet: its clip's only child is hidden, so neither the stencil
+    // nor anything else is drawn, inverted or not; once the child shows, both draw again.
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "normal");
+        RefPtr<ClippingNode> clip(ClippingNode::create(LayerColor::create(kWhite, 32, kH)));
+        clip->setInverted(inverted);
+        LayerColor* content = LayerColor::create(kRed, kW, kH);
+        content->setVisible(false);
+        clip->addChild(content);
+        Image img = draw(clip.get());
+        EXPECT_EQ(renderer_->getFrameStats().area, 0);
+        EXPECT_EQ(at(img, 8, 20), kBlack);
+        EXPECT_EQ(at(img, 40, 20), kBlack);
+        content->setVisible(true);
+        img = draw(clip.get());
+        EXPECT_GT(renderer_->getFrameStats().area, 0);
+        EXPECT_EQ(at(img, 8, 20), inverted ? kBlack : kRed);
+        EXPECT_EQ(at(img, 40, 20), inverted ? kRed : kBlack);
+    }
+}
+
+TEST_F(NodesTest, ARenderTargetShowsOnlyWhatWasDrawnOnIt) {
+    // A canvas drawn on in one corner shows only that part (and one texel around it) with the
+    // same pixels as shown whole; cleared to transparent it shows nothing, cleared to a colour
+    // all of it.
+    RefPtr<RenderTexture> rt(RenderTexture::create(40, 30));
+    ASSERT_TRUE(rt);
+    rt->setPosition(kW / 2.0f + 0.25f, kH / 2.0f);  // off whole pixels: smoothed sampling
+    rt->setScale(1.3f);
+    auto show = [&](bool whole) {
+        Sprite::WholePictures all(whole);
+        Image img = draw(rt.get());
+        return std::make_pair(img, renderer_->getFrameStats().area);
+    };
+    EXPECT_EQ(show(false).second, 0);
+    LayerColor* dab = LayerColor::create({200, 40, 90, 160}, 6, 5);
+    dab->setPosition(27.5f, 3);
+    rt->renderNode(dab);
+    const auto part = show(false), whole = show(true);
+    // It touches 7 x 5 texels (it starts half-way into one); one more all round.
+    EXPECT_NEAR(part.second, (7 + 2) * (5 + 2) * 1.3 * 1.3, 0.01);
+    EXPECT_NEAR(whole.second, 40 * 30 * 1.3 * 1.3, 0.01);
+    int most = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Color4B a = at(part.first, x, y), b = at(whole.first, x, y);
+            most = std::max({most, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    EXPECT_LE(most, 1);  // a smaller quad's interpolation
+    EXPECT_NEAR(at(part.first, kW / 2 + 16, kH / 2 - 13).r, 200 * 160 / 255, 1);
+    rt->clear(0, 0, 0, 0);
+    EXPECT_EQ(show(false).second, 0);
+    rt->clear(0, 0, 1, 1);
+    EXPECT_NEAR(show(false).second, 40 * 30 * 1.3 * 1.3, 0.01);
+}
+
 TEST_F(NodesTest, RenderTextureKeepsRowsColoursAndFiles) {
     RefPtr<RenderTexture> rt(RenderTexture::create(16, 8));
     ASSERT_TRUE(rt);

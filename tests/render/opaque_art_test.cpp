@@ -1,6 +1,7 @@
-// Opaque art over a background: the background (the scene's cover) leaves out what a
-// picture listed in the content's opaque art index hides once drawn over it, and the frame
-// comes out the same; whenever the art might not paint every pixel there, nothing is cut.
+// Opaque art over a background: the background (the scene's cover), and any picture drawn
+// under the art, leaves out what a picture listed in the content's opaque art index hides
+// once drawn over it, and the frame comes out the same; whenever the art might not paint
+// every pixel there, nothing is cut.
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,50 @@ TEST_F(OpaqueArtTest, NothingIsLeftOutWhereTheArtMightNotPaintEveryPixel) {
         Shot listed = draw(c.pose, c.clipped);
         EXPECT_EQ(maxDifference(whole.pixels, listed.pixels), 0);
         EXPECT_DOUBLE_EQ(listed.area, whole.area);
+    }
+}
+
+TEST_F(OpaqueArtTest, APictureDrawnUnderArtWithSeveralBoxesLeavesOutWhatTheyHide) {
+    // The band's opaque block listed as two boxes side by side, and a picture under the band
+    // (a shadow, not listed) that is no background: both leave out what the boxes hide.
+    const char* twoBoxes = "# opaque art\n30 12 3 3 12 6 band.png\n30 12 15 3 12 6 band.png\n";
+    addPicture(background(30, 12), "shadow.png");
+    struct Case {
+        const char* what;
+        float turn;
+        bool shadowOnTop;
+        double saved;  // square points left out: the background's, then the shadow's
+    } cases[] = {
+        {"under the band", 0, false, 144 + 144},
+        {"turned: the background only", 10, false, 144},
+        {"over the band: the background only", 0, true, 144},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto shot = [&](const char* opaque) {
+            index(opaque);
+            Node* root = Node::create();
+            Sprite* bg = Sprite::create("bg.png");
+            Sprite* shadow = Sprite::create("shadow.png");
+            Sprite* art = Sprite::create("band.png");
+            bg->setPosition({kW / 2.0f, kH / 2.0f});
+            shadow->setPosition({34, 15});
+            shadow->setRotation(c.turn);
+            art->setPosition({32, 16});
+            root->addChild(bg);
+            root->addChild(shadow, c.shadowOnTop ? 2 : 0);
+            root->addChild(art, 1);
+            renderer_->beginFrame({1, 0, 1, 1});
+            {
+                OcclusionPass pass(root, AffineTransform::IDENTITY, Rect(0, 0, kW, kH));
+                root->visit(*renderer_, AffineTransform::IDENTITY);
+            }
+            renderer_->endFrame();
+            return Shot{frame(), renderer_->getFrameStats().area};
+        };
+        const Shot whole = shot(nullptr), cut = shot(twoBoxes);
+        EXPECT_EQ(maxDifference(whole.pixels, cut.pixels), 0);
+        EXPECT_NEAR(whole.area - cut.area, c.saved, 0.01);
     }
 }
 

@@ -47,7 +47,8 @@ private:
     RefPtr<RenderTexture> target_;
 };
 
-// A bar seen through a clip as wide as its share (a progress bar).
+// A bar seen through a clip as wide as its share (a progress bar); its stencil keeps to the
+// bar's box, as a clipping node's content area does.
 class ClippedBar : public Node {
 public:
     static ClippedBar* create() {
@@ -57,7 +58,7 @@ public:
         return n;
     }
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override {
-        renderer.beginClipStencil(1.0f, false);
+        renderer.beginClipStencil(1.0f, false, nodeToWorld.apply(Rect(0, 0, 30, 6)));
         renderer.drawQuad(makeQuad(nodeToWorld, {0, 0, 30 * share, 6}, {}, Color4B::WHITE), {});
         renderer.endClipStencil();
         renderer.drawQuad(makeQuad(nodeToWorld, {0, 0, 30, 6}, {}, {200, 40, 40, 255}), {});
