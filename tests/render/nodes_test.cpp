@@ -291,7 +291,7 @@ TEST_F(NodesTest, ClippingNodeMasksItsChildren) {
     EXPECT_EQ(stencilOfTarget(), GL_NONE);
 }
 
-TEST_F(NodesTest, AClipWithNothingToShowDrawsNoStencil) {
+TEST_F(NodesTest, AnEmptyClipDrawsNoStencil) {
     // A box nobody has drawn on yet: its clip's only child is hidden, so neither the stencil
     // nor anything else is drawn, inverted or not; once the child shows, both draw again.
     for (bool inverted : {false, true}) {
