@@ -281,42 +281,67 @@ void Sprite::opaqueInside(const AffineTransform& m, std::vector<Rect>& world) co
 namespace {
 
 // Draws the parts of `rect` (node space) outside `hidden` (world rectangles), each with the
-// texture coordinates the whole quad gives it there. The cuts shrink to whole pixels of the
-// frame, so a pixel's centre lies either in a part, drawn as the whole quad draws it, or in
-// a cut, where the opaque art above paints it anyway.
+// texture coordinates the whole quad gives it there; the parts inside `opaque` (world
+// rectangles where every texel the quad samples is fully opaque) go with blending off, which
+// paints the same pixels for less work. The cuts shrink to whole pixels of the frame, so a
+// pixel's centre lies either in a part, drawn as the whole quad draws it, or in a cut, where
+// the opaque art above paints it anyway.
 void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& rect,
                 const TexCoords& uv, Color4B colour, const DrawState& state,
-                const std::vector<Rect>& hidden) {
+                const std::vector<Rect>& hidden, const std::vector<Rect>& opaque) {
     const Rect& vp = renderer.getViewport();
     const Size& world = renderer.getWorldSize();  // none set: one point is one pixel
     const float sx = world.width > 0 ? vp.size.width / world.width : 1,
                 sy = world.height > 0 ? vp.size.height / world.height : 1;
     const AffineTransform toNode = nodeToWorld.inverted();
     constexpr float e = 1e-3f;
-    std::vector<Rect> cuts;
-    for (const Rect& w : hidden) {
-        const float l = std::ceil(vp.origin.x + w.getMinX() * sx - e),
-                    r = std::floor(vp.origin.x + w.getMaxX() * sx + e);
-        const float b = std::ceil(vp.origin.y + w.getMinY() * sy - e),
-                    t = std::floor(vp.origin.y + w.getMaxY() * sy + e);
-        if (l >= r || b >= t) continue;
-        cuts.push_back(toNode.apply(Rect((l - vp.origin.x) / sx, (b - vp.origin.y) / sy,
-                                         (r - l) / sx, (t - b) / sy)));
-    }
+    auto wholePixelsOf = [&](const std::vector<Rect>& worldRects) {
+        std::vector<Rect> cuts;
+        for (const Rect& w : worldRects) {
+            const float l = std::ceil(vp.origin.x + w.getMinX() * sx - e),
+                        r = std::floor(vp.origin.x + w.getMaxX() * sx + e);
+            const float b = std::ceil(vp.origin.y + w.getMinY() * sy - e),
+                        t = std::floor(vp.origin.y + w.getMaxY() * sy + e);
+            if (l >= r || b >= t) continue;
+            cuts.push_back(toNode.apply(Rect((l - vp.origin.x) / sx, (b - vp.origin.y) / sy,
+                                             (r - l) / sx, (t - b) / sy)));
+        }
+        return cuts;
+    };
+    std::vector<Rect> cuts = wholePixelsOf(hidden);
+    const std::vector<Rect> opaqueCuts = wholePixelsOf(opaque);
     auto at = [&](float fx, float fy) {
         const Vec2 bottom = uv.bl + (uv.br - uv.bl) * fx, top = uv.tl + (uv.tr - uv.tl) * fx;
         return bottom + (top - bottom) * fy;
     };
     std::vector<Quad> quads;
-    for (const Rect& p : rectMinus(rect, cuts)) {
-        const float fx0 = (p.getMinX() - rect.getMinX()) / rect.size.width,
-                    fx1 = (p.getMaxX() - rect.getMinX()) / rect.size.width;
-        const float fy0 = (p.getMinY() - rect.getMinY()) / rect.size.height,
-                    fy1 = (p.getMaxY() - rect.getMinY()) / rect.size.height;
-        const TexCoords part{at(fx0, fy0), at(fx1, fy0), at(fx0, fy1), at(fx1, fy1)};
-        quads.push_back(makeQuad(nodeToWorld, p, part, colour));
+    auto addQuads = [&](const std::vector<Rect>& parts) {
+        for (const Rect& p : parts) {
+            const float fx0 = (p.getMinX() - rect.getMinX()) / rect.size.width,
+                        fx1 = (p.getMaxX() - rect.getMinX()) / rect.size.width;
+            const float fy0 = (p.getMinY() - rect.getMinY()) / rect.size.height,
+                        fy1 = (p.getMaxY() - rect.getMinY()) / rect.size.height;
+            const TexCoords part{at(fx0, fy0), at(fx1, fy0), at(fx0, fy1), at(fx1, fy1)};
+            quads.push_back(makeQuad(nodeToWorld, p, part, colour));
+        }
+    };
+    // Each opaque box, less what is hidden and what an earlier box took, is cut from the rest.
+    std::vector<Rect> opaqueParts;
+    for (const Rect& o : opaqueCuts) {
+        const float l = std::max(o.getMinX(), rect.getMinX()), r = std::min(o.getMaxX(), rect.getMaxX());
+        const float b = std::max(o.getMinY(), rect.getMinY()), t = std::min(o.getMaxY(), rect.getMaxY());
+        if (l >= r || b >= t) continue;
+        for (const Rect& p : rectMinus(Rect(l, b, r - l, t - b), cuts)) opaqueParts.push_back(p);
+        cuts.push_back(Rect(l, b, r - l, t - b));
     }
+    addQuads(rectMinus(rect, cuts));
     renderer.drawQuads(quads.data(), quads.size(), state);
+    if (opaqueParts.empty()) return;
+    quads.clear();
+    addQuads(opaqueParts);
+    DrawState unblended = state;
+    unblended.blend = BlendFunc::DISABLE;
+    renderer.drawQuads(quads.data(), quads.size(), unblended);
 }
 
 }  // namespace
@@ -333,11 +358,15 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const DrawState state{texture_.get(), blend_, programState_.get()};
     // The background under opaque art drawn later leaves that part out.
     const std::vector<Rect>& hidden = OcclusionPass::hiddenPartsOf(this);
+    // Where opaque art is fully opaque, blending it over what is below changes nothing.
+    std::vector<Rect> opaque;
+    if (blend_ == BlendFunc::ALPHA_PREMULTIPLIED && !texture_->isOpaque())
+        opaqueInside(nodeToWorld, opaque);
     auto drawPart = [&](const Edges& e, const TexCoords& uv) {
         if (e.x1 <= e.x0 || e.y1 <= e.y0) return;
-        if (!hidden.empty()) {
+        if (!hidden.empty() || !opaque.empty()) {
             drawAround(renderer, nodeToWorld, Rect(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0), uv, colour,
-                       state, hidden);
+                       state, hidden, opaque);
             return;
         }
         const AffineTransform& t = nodeToWorld;

@@ -14,6 +14,7 @@
 #include "engine/render/layer_color.h"
 #include "engine/render/picture_margins.h"
 #include "engine/render/quad_area.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/occlusion.h"
@@ -197,6 +198,56 @@ TEST_F(OpaqueArtTest, APictureDrawnUnderArtWithSeveralBoxesLeavesOutWhatTheyHide
         const Shot whole = shot(nullptr), cut = shot(twoBoxes);
         EXPECT_EQ(maxDifference(whole.pixels, cut.pixels), 0);
         EXPECT_NEAR(whole.area - cut.area, c.saved, 0.01);
+    }
+}
+
+TEST_F(OpaqueArtTest, TheArtsOpaqueBoxDrawnUnblendedPaintsWhatBlendingWould) {
+    // The band over the varied background, with and without its index: listed, its opaque box
+    // goes in a draw of its own with blending off, and every pixel stays as blended.
+    struct Case {
+        const char* what;
+        float x, y, scale;
+        Color3B tint;
+        bool intoTarget;  // drawn into a render target, where nothing is occluded
+    } cases[] = {
+        {"on whole pixels", 32, 16, 1, Color3B::WHITE, false},
+        {"between pixels", 32.3f, 16.6f, 1, Color3B::WHITE, false},
+        {"scaled down", 31.7f, 15.2f, 0.7f, Color3B::WHITE, false},
+        {"scaled up", 32, 20, 1.5f, Color3B::WHITE, false},
+        {"tinted", 32.3f, 16, 1, Color3B{200, 150, 60}, false},
+        {"into a render target", 32.3f, 16.6f, 1.2f, Color3B::WHITE, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto shot = [&](const char* opaque) {
+            index(opaque);
+            Node* root = Node::create();
+            Sprite* bg = Sprite::create("bg.png");
+            Sprite* art = Sprite::create("band.png");
+            bg->setPosition({kW / 2.0f, kH / 2.0f});
+            art->setPosition({c.x, c.y});
+            art->setScale(c.scale);
+            art->setColor(c.tint);
+            root->addChild(bg);
+            root->addChild(art);
+            if (c.intoTarget) {
+                RenderTexture* target = RenderTexture::create(kW, kH, 1);
+                target->beginWithClear(0, 0, 0, 0);
+                root->visit(*renderer_, AffineTransform::IDENTITY);
+                target->end();
+                return std::make_pair(target->newImage(), 0u);
+            }
+            renderer_->beginFrame({1, 0, 1, 1});
+            root->visit(*renderer_, AffineTransform::IDENTITY);
+            renderer_->endFrame();
+            return std::make_pair(frame(), renderer_->getFrameStats().drawCalls);
+        };
+        const auto blended = shot(nullptr), split = shot(kIndex);
+        ASSERT_FALSE(blended.first.empty());
+        EXPECT_EQ(maxDifference(blended.first, split.first), 0);
+        if (!c.intoTarget) {
+            EXPECT_EQ(split.second, blended.second + 1);  // the unblended box
+        }
     }
 }
 
