@@ -15,6 +15,10 @@
 namespace engine {
 namespace {
 
+// Blending off saves about a nanosecond per pixel on a software rasteriser, a draw of its
+// own costs tens of microseconds: below this many pixels the opaque box is drawn blended.
+constexpr double kUnblendedPixels = 32768;
+
 template <class F>
 Sprite* make(F&& init) {
     Sprite* s = Sprite::create();
@@ -358,10 +362,20 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const DrawState state{texture_.get(), blend_, programState_.get()};
     // The background under opaque art drawn later leaves that part out.
     const std::vector<Rect>& hidden = OcclusionPass::hiddenPartsOf(this);
-    // Where opaque art is fully opaque, blending it over what is below changes nothing.
+    // Where opaque art is fully opaque, blending it over what is below changes nothing: a
+    // large box goes in a draw of its own with blending off (a small one is not worth a draw).
     std::vector<Rect> opaque;
     if (blend_ == BlendFunc::ALPHA_PREMULTIPLIED && !texture_->isOpaque())
         opaqueInside(nodeToWorld, opaque);
+    if (!opaque.empty()) {
+        const Rect& vp = renderer.getViewport();
+        const Size& world = renderer.getWorldSize();
+        const double pixelsPerPoint = (world.width > 0 ? vp.size.width / world.width : 1) *
+                                      (world.height > 0 ? vp.size.height / world.height : 1);
+        double pixels = 0;
+        for (const Rect& r : opaque) pixels += double(r.size.width) * r.size.height * pixelsPerPoint;
+        if (pixels < kUnblendedPixels) opaque.clear();
+    }
     auto drawPart = [&](const Edges& e, const TexCoords& uv) {
         if (e.x1 <= e.x0 || e.y1 <= e.y0) return;
         if (!hidden.empty() || !opaque.empty()) {

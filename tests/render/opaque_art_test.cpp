@@ -201,21 +201,22 @@ TEST_F(OpaqueArtTest, APictureDrawnUnderArtWithSeveralBoxesLeavesOutWhatTheyHide
     }
 }
 
-TEST_F(OpaqueArtTest, TheArtsOpaqueBoxDrawnUnblendedPaintsWhatBlendingWould) {
-    // The band over the varied background, with and without its index: listed, its opaque box
-    // goes in a draw of its own with blending off, and every pixel stays as blended.
+TEST_F(OpaqueArtTest, ALargeOpaqueBoxDrawnUnblendedPaintsWhatBlendingWould) {
+    // The band, large, over the varied background in a render target, with and without its
+    // index: listed, its opaque box goes in a draw of its own with blending off (when large
+    // enough to be worth one), and every pixel stays as blended.
+    constexpr int kTw = 512, kTh = 256;
     struct Case {
         const char* what;
         float x, y, scale;
         Color3B tint;
-        bool intoTarget;  // drawn into a render target, where nothing is occluded
+        bool unblended;  // the box is drawn on its own
     } cases[] = {
-        {"on whole pixels", 32, 16, 1, Color3B::WHITE, false},
-        {"between pixels", 32.3f, 16.6f, 1, Color3B::WHITE, false},
-        {"scaled down", 31.7f, 15.2f, 0.7f, Color3B::WHITE, false},
-        {"scaled up", 32, 20, 1.5f, Color3B::WHITE, false},
-        {"tinted", 32.3f, 16, 1, Color3B{200, 150, 60}, false},
-        {"into a render target", 32.3f, 16.6f, 1.2f, Color3B::WHITE, true},
+        {"on whole pixels", 256, 128, 16, Color3B::WHITE, true},
+        {"between pixels", 256.3f, 127.6f, 16, Color3B::WHITE, true},
+        {"scaled off whole texels", 250.7f, 131.2f, 15.3f, Color3B::WHITE, true},
+        {"tinted", 256.3f, 128, 16, Color3B{200, 150, 60}, true},
+        {"too small to be worth a draw", 256.3f, 128, 4, Color3B::WHITE, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,30 +225,25 @@ TEST_F(OpaqueArtTest, TheArtsOpaqueBoxDrawnUnblendedPaintsWhatBlendingWould) {
             Node* root = Node::create();
             Sprite* bg = Sprite::create("bg.png");
             Sprite* art = Sprite::create("band.png");
-            bg->setPosition({kW / 2.0f, kH / 2.0f});
+            bg->setPosition({kTw / 2.0f, kTh / 2.0f});
+            bg->setScale(8);
             art->setPosition({c.x, c.y});
             art->setScale(c.scale);
             art->setColor(c.tint);
             root->addChild(bg);
             root->addChild(art);
-            if (c.intoTarget) {
-                RenderTexture* target = RenderTexture::create(kW, kH, 1);
-                target->beginWithClear(0, 0, 0, 0);
-                root->visit(*renderer_, AffineTransform::IDENTITY);
-                target->end();
-                return std::make_pair(target->newImage(), 0u);
-            }
+            RenderTexture* target = RenderTexture::create(kTw, kTh, 1);
             renderer_->beginFrame({1, 0, 1, 1});
+            target->beginWithClear(0, 0, 0, 0);
             root->visit(*renderer_, AffineTransform::IDENTITY);
+            target->end();
             renderer_->endFrame();
-            return std::make_pair(frame(), renderer_->getFrameStats().drawCalls);
+            return std::make_pair(target->newImage(), renderer_->getFrameStats().drawCalls);
         };
-        const auto blended = shot(nullptr), split = shot(kIndex);
+        const auto blended = shot(nullptr), listed = shot(kIndex);
         ASSERT_FALSE(blended.first.empty());
-        EXPECT_EQ(maxDifference(blended.first, split.first), 0);
-        if (!c.intoTarget) {
-            EXPECT_EQ(split.second, blended.second + 1);  // the unblended box
-        }
+        EXPECT_EQ(maxDifference(blended.first, listed.first), 0);
+        EXPECT_EQ(listed.second, blended.second + (c.unblended ? 1 : 0));
     }
 }
 
