@@ -284,15 +284,16 @@ void Sprite::opaqueInside(const AffineTransform& m, std::vector<Rect>& world) co
 
 namespace {
 
-// Draws the parts of `rect` (node space) outside `hidden` (world rectangles), each with the
-// texture coordinates the whole quad gives it there; the parts inside `opaque` (world
-// rectangles where every texel the quad samples is fully opaque) go with blending off, which
-// paints the same pixels for less work. The cuts shrink to whole pixels of the frame, so a
-// pixel's centre lies either in a part, drawn as the whole quad draws it, or in a cut, where
-// the opaque art above paints it anyway.
-void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& rect,
-                const TexCoords& uv, Color4B colour, const DrawState& state,
-                const std::vector<Rect>& hidden, const std::vector<Rect>& opaque) {
+// The quads of the parts of `rect` (node space) outside `hidden` (world rectangles), each
+// with the texture coordinates the whole quad gives it there, into `blended`; the parts
+// inside `opaque` (world rectangles where every texel the quad samples is fully opaque) into
+// `unblended`, to be drawn with blending off, which paints the same pixels for less work. The
+// cuts shrink to whole pixels of the frame, so a pixel's centre lies either in a part, drawn
+// as the whole quad draws it, or in a cut, where the opaque art above paints it anyway.
+void quadsAround(const Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& rect,
+                 const TexCoords& uv, Color4B colour, const std::vector<Rect>& hidden,
+                 const std::vector<Rect>& opaque, std::vector<Quad>& blended,
+                 std::vector<Quad>& unblended) {
     const Rect& vp = renderer.getViewport();
     const Size& world = renderer.getWorldSize();  // none set: one point is one pixel
     const float sx = world.width > 0 ? vp.size.width / world.width : 1,
@@ -318,8 +319,7 @@ void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Re
         const Vec2 bottom = uv.bl + (uv.br - uv.bl) * fx, top = uv.tl + (uv.tr - uv.tl) * fx;
         return bottom + (top - bottom) * fy;
     };
-    std::vector<Quad> quads;
-    auto addQuads = [&](const std::vector<Rect>& parts) {
+    auto addQuads = [&](const std::vector<Rect>& parts, std::vector<Quad>& quads) {
         for (const Rect& p : parts) {
             const float fx0 = (p.getMinX() - rect.getMinX()) / rect.size.width,
                         fx1 = (p.getMaxX() - rect.getMinX()) / rect.size.width;
@@ -338,14 +338,8 @@ void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Re
         for (const Rect& p : rectMinus(Rect(l, b, r - l, t - b), cuts)) opaqueParts.push_back(p);
         cuts.push_back(Rect(l, b, r - l, t - b));
     }
-    addQuads(rectMinus(rect, cuts));
-    renderer.drawQuads(quads.data(), quads.size(), state);
-    if (opaqueParts.empty()) return;
-    quads.clear();
-    addQuads(opaqueParts);
-    DrawState unblended = state;
-    unblended.blend = BlendFunc::DISABLE;
-    renderer.drawQuads(quads.data(), quads.size(), unblended);
+    addQuads(rectMinus(rect, cuts), blended);
+    addQuads(opaqueParts, unblended);
 }
 
 }  // namespace
@@ -376,11 +370,14 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         for (const Rect& r : opaque) pixels += double(r.size.width) * r.size.height * pixelsPerPoint;
         if (pixels < kUnblendedPixels) opaque.clear();
     }
+    // Cut up, the parts' quads go in one draw, and their opaque boxes' in one more: parts
+    // never overlap, so the order among them does not matter.
+    std::vector<Quad> blended, unblended;
     auto drawPart = [&](const Edges& e, const TexCoords& uv) {
         if (e.x1 <= e.x0 || e.y1 <= e.y0) return;
         if (!hidden.empty() || !opaque.empty()) {
-            drawAround(renderer, nodeToWorld, Rect(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0), uv, colour,
-                       state, hidden, opaque);
+            quadsAround(renderer, nodeToWorld, Rect(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0), uv,
+                        colour, hidden, opaque, blended, unblended);
             return;
         }
         const AffineTransform& t = nodeToWorld;
@@ -398,6 +395,12 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         for (const Part& part : upright ? trimmed_ : trimmedWhole_) drawPart(part.edges, part.uv);
     } else {
         drawPart({drawRect_.getMinX(), drawRect_.getMaxX(), drawRect_.getMinY(), drawRect_.getMaxY()}, uv_);
+    }
+    if (!blended.empty()) renderer.drawQuads(blended.data(), blended.size(), state);
+    if (!unblended.empty()) {
+        DrawState off = state;
+        off.blend = BlendFunc::DISABLE;
+        renderer.drawQuads(unblended.data(), unblended.size(), off);
     }
 }
 
