@@ -15,10 +15,6 @@
 namespace engine {
 namespace {
 
-// Blending off saves about a nanosecond per pixel on a software rasteriser, a draw of its
-// own costs tens of microseconds: below this many pixels the opaque box is drawn blended.
-constexpr double kUnblendedPixels = 32768;
-
 template <class F>
 Sprite* make(F&& init) {
     Sprite* s = Sprite::create();
@@ -284,62 +280,43 @@ void Sprite::opaqueInside(const AffineTransform& m, std::vector<Rect>& world) co
 
 namespace {
 
-// The quads of the parts of `rect` (node space) outside `hidden` (world rectangles), each
-// with the texture coordinates the whole quad gives it there, into `blended`; the parts
-// inside `opaque` (world rectangles where every texel the quad samples is fully opaque) into
-// `unblended`, to be drawn with blending off, which paints the same pixels for less work. The
-// cuts shrink to whole pixels of the frame, so a pixel's centre lies either in a part, drawn
-// as the whole quad draws it, or in a cut, where the opaque art above paints it anyway.
-void quadsAround(const Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& rect,
-                 const TexCoords& uv, Color4B colour, const std::vector<Rect>& hidden,
-                 const std::vector<Rect>& opaque, std::vector<Quad>& blended,
-                 std::vector<Quad>& unblended) {
+// Draws the parts of `rect` (node space) outside `hidden` (world rectangles), each with the
+// texture coordinates the whole quad gives it there. The cuts shrink to whole pixels of the
+// frame, so a pixel's centre lies either in a part, drawn as the whole quad draws it, or in
+// a cut, where the opaque art above paints it anyway.
+void drawAround(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& rect,
+                const TexCoords& uv, Color4B colour, const DrawState& state,
+                const std::vector<Rect>& hidden) {
     const Rect& vp = renderer.getViewport();
     const Size& world = renderer.getWorldSize();  // none set: one point is one pixel
     const float sx = world.width > 0 ? vp.size.width / world.width : 1,
                 sy = world.height > 0 ? vp.size.height / world.height : 1;
     const AffineTransform toNode = nodeToWorld.inverted();
     constexpr float e = 1e-3f;
-    auto wholePixelsOf = [&](const std::vector<Rect>& worldRects) {
-        std::vector<Rect> cuts;
-        for (const Rect& w : worldRects) {
-            const float l = std::ceil(vp.origin.x + w.getMinX() * sx - e),
-                        r = std::floor(vp.origin.x + w.getMaxX() * sx + e);
-            const float b = std::ceil(vp.origin.y + w.getMinY() * sy - e),
-                        t = std::floor(vp.origin.y + w.getMaxY() * sy + e);
-            if (l >= r || b >= t) continue;
-            cuts.push_back(toNode.apply(Rect((l - vp.origin.x) / sx, (b - vp.origin.y) / sy,
-                                             (r - l) / sx, (t - b) / sy)));
-        }
-        return cuts;
-    };
-    std::vector<Rect> cuts = wholePixelsOf(hidden);
-    const std::vector<Rect> opaqueCuts = wholePixelsOf(opaque);
+    std::vector<Rect> cuts;
+    for (const Rect& w : hidden) {
+        const float l = std::ceil(vp.origin.x + w.getMinX() * sx - e),
+                    r = std::floor(vp.origin.x + w.getMaxX() * sx + e);
+        const float b = std::ceil(vp.origin.y + w.getMinY() * sy - e),
+                    t = std::floor(vp.origin.y + w.getMaxY() * sy + e);
+        if (l >= r || b >= t) continue;
+        cuts.push_back(toNode.apply(Rect((l - vp.origin.x) / sx, (b - vp.origin.y) / sy,
+                                         (r - l) / sx, (t - b) / sy)));
+    }
     auto at = [&](float fx, float fy) {
         const Vec2 bottom = uv.bl + (uv.br - uv.bl) * fx, top = uv.tl + (uv.tr - uv.tl) * fx;
         return bottom + (top - bottom) * fy;
     };
-    auto addQuads = [&](const std::vector<Rect>& parts, std::vector<Quad>& quads) {
-        for (const Rect& p : parts) {
-            const float fx0 = (p.getMinX() - rect.getMinX()) / rect.size.width,
-                        fx1 = (p.getMaxX() - rect.getMinX()) / rect.size.width;
-            const float fy0 = (p.getMinY() - rect.getMinY()) / rect.size.height,
-                        fy1 = (p.getMaxY() - rect.getMinY()) / rect.size.height;
-            const TexCoords part{at(fx0, fy0), at(fx1, fy0), at(fx0, fy1), at(fx1, fy1)};
-            quads.push_back(makeQuad(nodeToWorld, p, part, colour));
-        }
-    };
-    // Each opaque box, less what is hidden and what an earlier box took, is cut from the rest.
-    std::vector<Rect> opaqueParts;
-    for (const Rect& o : opaqueCuts) {
-        const float l = std::max(o.getMinX(), rect.getMinX()), r = std::min(o.getMaxX(), rect.getMaxX());
-        const float b = std::max(o.getMinY(), rect.getMinY()), t = std::min(o.getMaxY(), rect.getMaxY());
-        if (l >= r || b >= t) continue;
-        for (const Rect& p : rectMinus(Rect(l, b, r - l, t - b), cuts)) opaqueParts.push_back(p);
-        cuts.push_back(Rect(l, b, r - l, t - b));
+    std::vector<Quad> quads;
+    for (const Rect& p : rectMinus(rect, cuts)) {
+        const float fx0 = (p.getMinX() - rect.getMinX()) / rect.size.width,
+                    fx1 = (p.getMaxX() - rect.getMinX()) / rect.size.width;
+        const float fy0 = (p.getMinY() - rect.getMinY()) / rect.size.height,
+                    fy1 = (p.getMaxY() - rect.getMinY()) / rect.size.height;
+        const TexCoords part{at(fx0, fy0), at(fx1, fy0), at(fx0, fy1), at(fx1, fy1)};
+        quads.push_back(makeQuad(nodeToWorld, p, part, colour));
     }
-    addQuads(rectMinus(rect, cuts), blended);
-    addQuads(opaqueParts, unblended);
+    renderer.drawQuads(quads.data(), quads.size(), state);
 }
 
 }  // namespace
@@ -356,28 +333,11 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const DrawState state{texture_.get(), blend_, programState_.get()};
     // The background under opaque art drawn later leaves that part out.
     const std::vector<Rect>& hidden = OcclusionPass::hiddenPartsOf(this);
-    // Where opaque art is fully opaque, blending it over what is below changes nothing: a
-    // large box goes in a draw of its own with blending off (a small one is not worth a draw).
-    std::vector<Rect> opaque;
-    if (blend_ == BlendFunc::ALPHA_PREMULTIPLIED && !texture_->isOpaque())
-        opaqueInside(nodeToWorld, opaque);
-    if (!opaque.empty()) {
-        const Rect& vp = renderer.getViewport();
-        const Size& world = renderer.getWorldSize();
-        const double pixelsPerPoint = (world.width > 0 ? vp.size.width / world.width : 1) *
-                                      (world.height > 0 ? vp.size.height / world.height : 1);
-        double pixels = 0;
-        for (const Rect& r : opaque) pixels += double(r.size.width) * r.size.height * pixelsPerPoint;
-        if (pixels < kUnblendedPixels) opaque.clear();
-    }
-    // Cut up, the parts' quads go in one draw, and their opaque boxes' in one more: parts
-    // never overlap, so the order among them does not matter.
-    std::vector<Quad> blended, unblended;
     auto drawPart = [&](const Edges& e, const TexCoords& uv) {
         if (e.x1 <= e.x0 || e.y1 <= e.y0) return;
-        if (!hidden.empty() || !opaque.empty()) {
-            quadsAround(renderer, nodeToWorld, Rect(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0), uv,
-                        colour, hidden, opaque, blended, unblended);
+        if (!hidden.empty()) {
+            drawAround(renderer, nodeToWorld, Rect(e.x0, e.y0, e.x1 - e.x0, e.y1 - e.y0), uv, colour,
+                       state, hidden);
             return;
         }
         const AffineTransform& t = nodeToWorld;
@@ -395,12 +355,6 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         for (const Part& part : upright ? trimmed_ : trimmedWhole_) drawPart(part.edges, part.uv);
     } else {
         drawPart({drawRect_.getMinX(), drawRect_.getMaxX(), drawRect_.getMinY(), drawRect_.getMaxY()}, uv_);
-    }
-    if (!blended.empty()) renderer.drawQuads(blended.data(), blended.size(), state);
-    if (!unblended.empty()) {
-        DrawState off = state;
-        off.blend = BlendFunc::DISABLE;
-        renderer.drawQuads(unblended.data(), unblended.size(), off);
     }
 }
 

@@ -14,7 +14,6 @@
 #include "engine/render/layer_color.h"
 #include "engine/render/picture_margins.h"
 #include "engine/render/quad_area.h"
-#include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/occlusion.h"
@@ -198,52 +197,6 @@ TEST_F(OpaqueArtTest, APictureDrawnUnderArtWithSeveralBoxesLeavesOutWhatTheyHide
         const Shot whole = shot(nullptr), cut = shot(twoBoxes);
         EXPECT_EQ(maxDifference(whole.pixels, cut.pixels), 0);
         EXPECT_NEAR(whole.area - cut.area, c.saved, 0.01);
-    }
-}
-
-TEST_F(OpaqueArtTest, ALargeOpaqueBoxDrawnUnblendedPaintsWhatBlendingWould) {
-    // The band, large, over the varied background in a render target, with and without its
-    // index: listed, its opaque box goes in a draw of its own with blending off (when large
-    // enough to be worth one), and every pixel stays as blended.
-    constexpr int kTw = 512, kTh = 256;
-    struct Case {
-        const char* what;
-        float x, y, scale;
-        Color3B tint;
-        bool unblended;  // the box is drawn on its own
-    } cases[] = {
-        {"on whole pixels", 256, 128, 16, Color3B::WHITE, true},
-        {"between pixels", 256.3f, 127.6f, 16, Color3B::WHITE, true},
-        {"scaled off whole texels", 250.7f, 131.2f, 15.3f, Color3B::WHITE, true},
-        {"tinted", 256.3f, 128, 16, Color3B{200, 150, 60}, true},
-        {"too small to be worth a draw", 256.3f, 128, 4, Color3B::WHITE, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto shot = [&](const char* opaque) {
-            index(opaque);
-            Node* root = Node::create();
-            Sprite* bg = Sprite::create("bg.png");
-            Sprite* art = Sprite::create("band.png");
-            bg->setPosition({kTw / 2.0f, kTh / 2.0f});
-            bg->setScale(8);
-            art->setPosition({c.x, c.y});
-            art->setScale(c.scale);
-            art->setColor(c.tint);
-            root->addChild(bg);
-            root->addChild(art);
-            RenderTexture* target = RenderTexture::create(kTw, kTh, 1);
-            renderer_->beginFrame({1, 0, 1, 1});
-            target->beginWithClear(0, 0, 0, 0);
-            root->visit(*renderer_, AffineTransform::IDENTITY);
-            target->end();
-            renderer_->endFrame();
-            return std::make_pair(target->newImage(), renderer_->getFrameStats().drawCalls);
-        };
-        const auto blended = shot(nullptr), listed = shot(kIndex);
-        ASSERT_FALSE(blended.first.empty());
-        EXPECT_EQ(maxDifference(blended.first, listed.first), 0);
-        EXPECT_EQ(listed.second, blended.second + (c.unblended ? 1 : 0));
     }
 }
 
