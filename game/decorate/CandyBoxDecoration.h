@@ -25,6 +25,7 @@ namespace engine {
 class ClippingNode;
 class Node;
 class Sprite;
+class StillMark;
 }  // namespace engine
 class ScribbleSauce;
 class StudioLayer;
@@ -97,8 +98,11 @@ private:
     void burst(const engine::Vec2& world, const char* particle = kParticle);
     void setLayoutsBlocked(bool blocked);
     static void inputOn(bool on);
+    void removeStillMarks();
 
     StudioLayer* boxLayout_ = nullptr;   // child of studioLayer
     StudioLayer* dialog_ = nullptr;      // the finishing dialog, a child of this screen
     bool finishing_ = false;             // from the last "next" until the dialog goes on to eating
+    engine::StillMark* stillStart_ = nullptr;   // in the tree from the last "next" with the dialog
+    engine::StillMark* stillEnd_ = nullptr;
 };
