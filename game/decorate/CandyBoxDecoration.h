@@ -9,6 +9,8 @@
 // saved as "cotainer.png" for the finishing dialog ("ChooseShareEat.csb"): "btn_share" asks
 // for the camera and pushes the photo screen, "btn_next" saves "clipping.png",
 // "extralayer.png" (and, for the chocolate drop, "food.png") and pushes the eating screen.
+// From the last "next" until the dialog goes, the screen under the cheer and the dialog (and
+// the dialog once it stands still) is shown from one copy of the frame (engine::StillMark).
 //
 // Layouts: "DecorationCandyUI.csb" (buttons, "icon_bg", "dec_icon", "title", "finger") over
 // the kind's box layout (FoodData::getDecorationBoxCSB()): the panel "cotainer" with "box",
