@@ -9,7 +9,12 @@
 #   ROUNDS=N  turns each side takes (default 3)
 #   THREADS=N Mesa's software rasteriser threads for every side (LP_NUM_THREADS; default 2,
 #             our stand-in for a phone's budget)
+#   CPUS=LIST every side, its X server included, runs on these cores only (taskset's list,
+#             e.g. 10-13): on a shared machine a quiet set of cores steadies the figures
 set -euo pipefail
+if [ -n "${CPUS:-}" ] && [ -z "${MANY_SPRITES_PINNED:-}" ]; then
+  MANY_SPRITES_PINNED=1 exec taskset -c "$CPUS" "$0" "$@"
+fi
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -74,7 +79,7 @@ within() {
     print int(n[i-1] + (n[i] - n[i-1]) * (budget - t[i-1]) / (t[i] - t[i-1])) }' "$1"
 }
 
-echo "LP_NUM_THREADS=$LP_NUM_THREADS, $rounds rounds, frame ms (median) per sprite count"
+echo "LP_NUM_THREADS=$LP_NUM_THREADS, $rounds rounds${CPUS:+, cores $CPUS}, frame ms (median) per sprite count"
 printf '%-12s' "sprites"; for n in "${counts[@]}"; do printf '%9s' "$n"; done
 printf '%12s  %s\n' "in 16.7 ms" "(each round)"
 declare -A best

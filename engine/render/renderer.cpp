@@ -63,7 +63,10 @@ void main() { gl_FragColor = texture2D(u_texture, v_texCoord) * v_color; }
 )";
 
 // Quads in plain white at full opacity need no colour: a shader that only samples lets the
-// software rasteriser copy texels straight through its fastest path.
+// software rasteriser copy texels straight through its fastest path. (Smoothed pictures off
+// whole pixels, as moving sprites are, go through that span path too; there it costs up to
+// half as much again as the rasteriser's general shader path, which would round their soft
+// edges differently, by up to a fifth of the range: the pixels stay as they are.)
 const char* kPlainFragment = R"(
 precision mediump float;
 varying vec2 v_texCoord;
