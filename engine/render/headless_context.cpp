@@ -8,6 +8,24 @@
 namespace engine {
 namespace {
 
+// Surfaceless as well: a worker only makes and frees textures, it never draws into a frame.
+class HeadlessWorkerContext : public WorkerContext {
+public:
+    HeadlessWorkerContext(EGLDisplay display, EGLContext context)
+        : display_(display), context_(context) {}
+    ~HeadlessWorkerContext() override { eglDestroyContext(display_, context_); }
+    bool makeCurrent() override {
+        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+    }
+    void release() override {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
+private:
+    EGLDisplay display_;
+    EGLContext context_;
+};
+
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
 }
@@ -75,6 +93,7 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height,
     std::unique_ptr<HeadlessContext> ctx(new HeadlessContext());
     ctx->display_ = display;
     ctx->context_ = context;
+    ctx->config_ = config;
     if (!ctx->allocate(width, height)) {
         setError(error, "headless context: cannot allocate the frame buffers");
         return nullptr;
@@ -134,6 +153,13 @@ HeadlessContext::~HeadlessContext() {
 
 void HeadlessContext::makeCurrent() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+}
+
+std::unique_ptr<WorkerContext> HeadlessContext::makeWorkerContext() {
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext worker = eglCreateContext(display_, config_, context_, contextAttribs);
+    if (worker == EGL_NO_CONTEXT) return nullptr;
+    return std::make_unique<HeadlessWorkerContext>(display_, worker);
 }
 
 void HeadlessContext::present() {

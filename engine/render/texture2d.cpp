@@ -15,6 +15,7 @@
 #include "engine/render/picture_decoder.h"
 #include "engine/render/picture_margins.h"
 #include "engine/render/picture_saver.h"
+#include "engine/render/texture_maker.h"
 
 namespace engine {
 
@@ -50,8 +51,28 @@ size_t bytesOf(int width, int height) {
     return size_t(width) * height * 4;
 }
 
+// Textures the worker has made wait as spares until a texture of their size is made.
+void collectMade() {
+    TextureMaker* maker = TextureMaker::current();
+    if (!maker) return;
+    for (const TextureMaker::Made& m : maker->takeMade()) {
+        spares.push_back({m.name, m.width, m.height, trims});
+        spareBytes += bytesOf(m.width, m.height);
+        liveBytes += bytesOf(m.width, m.height);
+        peakBytes = std::max(peakBytes, liveBytes);
+    }
+}
+
+bool hasSpare(int width, int height) {
+    collectMade();
+    for (const Spare& s : spares)
+        if (s.width == width && s.height == height) return true;
+    return false;
+}
+
 // The name of a spare of that size, taken out of the spares; 0 when there is none.
 GLuint takeSpare(int width, int height) {
+    collectMade();
     for (auto it = spares.rbegin(); it != spares.rend(); ++it)
         if (it->width == width && it->height == height) {
             const GLuint name = it->name;
@@ -66,7 +87,10 @@ GLuint takeSpare(int width, int height) {
 void freeSpare() {
     const Spare s = spares.front();
     spares.pop_front();
-    glDeleteTextures(1, &s.name);
+    if (TextureMaker* maker = TextureMaker::current())
+        maker->free(s.name);  // giving the memory back costs about as much as making it
+    else
+        glDeleteTextures(1, &s.name);
     spareBytes -= bytesOf(s.width, s.height);
     liveBytes -= bytesOf(s.width, s.height);
 }
@@ -228,8 +252,21 @@ void Texture2D::trimSpares(bool busyFrame) {
         freeSpare();
 }
 
+void Texture2D::prepare(int width, int height) {
+    TextureMaker* maker = TextureMaker::current();
+    if (!maker || bytesOf(width, height) < kSmallestSpare || hasSpare(width, height)) return;
+    if (maker->countAsked(width, height) == 0) maker->request(width, height);
+}
+
+bool Texture2D::isBeingMade(int width, int height) {
+    TextureMaker* maker = TextureMaker::current();
+    return maker && !hasSpare(width, height) && maker->countAsked(width, height) > 0;
+}
+
 void Texture2D::freeSpares() {
+    collectMade();
     while (!spares.empty()) freeSpare();
+    if (TextureMaker* maker = TextureMaker::current()) maker->finishAll();
     ++spareContext;
 }
 
@@ -402,7 +439,10 @@ bool TextureCache::pump(double budgetMs) {
     };
     for (auto& job : decoder_->takeFinished()) {
         auto it = loading_.find(job->key);
-        if (it != loading_.end() && it->second.job == job) toUpload_.push_back(job->key);
+        if (it == loading_.end() || it->second.job != job) continue;
+        toUpload_.push_back(job->key);
+        if (job->image.getDataLen() >= kLargeTexture && fitsTheGpu(job->image))
+            Texture2D::prepare(job->image.getWidth(), job->image.getHeight());
     }
     // Reading is cheap next to decoding, but a screen may ask for dozens of files at once.
     for (bool first = true; !toRead_.empty() && (first || spent() < budgetMs / 4); first = false)
@@ -410,20 +450,28 @@ bool TextureCache::pump(double budgetMs) {
     // A quarter of a megabyte a slice (about a millisecond on a software rasteriser); a slice
     // starts only when one as long as the last still fits, so a busy machine does not push
     // the frame past its budget by a slice.
-    // The memory of a large texture (a background) takes a frame of its own to make, first
-    // thing in it: a software rasteriser clears it, which costs about as much as a few slices.
+    // The memory of a large texture (a background) comes from the texture maker's worker
+    // where there is one (the picture waits for it); else it takes a frame of its own to
+    // make, first thing in it: a software rasteriser clears it, which costs about as much as
+    // a few slices.
     double sliceMs = 0;
-    for (bool first = true; !toUpload_.empty() && (first || spent() + sliceMs < budgetMs);
-         first = false) {
-        const std::string key = toUpload_.front();
+    size_t next = 0;  // pictures before it wait for their memory
+    for (bool first = true; next < toUpload_.size() && (first || spent() + sliceMs < budgetMs);) {
+        const std::string key = toUpload_[next];
         const Loading& l = loading_[key];
         const Image& image = l.job->image;
         const bool large = !l.texture && image.getDataLen() >= kLargeTexture;
-        if (large && !first) break;
+        if (large && Texture2D::isBeingMade(image.getWidth(), image.getHeight())) {
+            ++next;
+            continue;
+        }
+        const bool making = large && !hasSpare(image.getWidth(), image.getHeight());
+        if (making && !first) break;
+        first = false;
         const int width = std::max(1, image.getWidth());
         const double before = spent();
-        uploadSlice(key, large ? 0 : std::max(1, (1 << 16) / width));
-        if (large) break;
+        uploadSlice(key, making ? 0 : std::max(1, (1 << 16) / width));  // a finished one leaves
+        if (making) break;
         sliceMs = spent() - before;
     }
     return !idle;
