@@ -51,6 +51,15 @@ size_t bytesOf(int width, int height) {
     return size_t(width) * height * 4;
 }
 
+// Giving a texture's memory back costs about as much as making it (a screen's pictures let
+// go at once add up): the texture maker's worker does it where there is one.
+void deleteTexture(GLuint name) {
+    if (TextureMaker* maker = TextureMaker::current())
+        maker->free(name);
+    else
+        glDeleteTextures(1, &name);
+}
+
 // Textures the worker has made wait as spares until a texture of their size is made.
 void collectMade() {
     TextureMaker* maker = TextureMaker::current();
@@ -87,10 +96,7 @@ GLuint takeSpare(int width, int height) {
 void freeSpare() {
     const Spare s = spares.front();
     spares.pop_front();
-    if (TextureMaker* maker = TextureMaker::current())
-        maker->free(s.name);  // giving the memory back costs about as much as making it
-    else
-        glDeleteTextures(1, &s.name);
+    deleteTexture(s.name);
     spareBytes -= bytesOf(s.width, s.height);
     liveBytes -= bytesOf(s.width, s.height);
 }
@@ -239,7 +245,7 @@ Texture2D::~Texture2D() {
         spareBytes += getMemoryBytes();
         return;
     }
-    glDeleteTextures(1, &name_);
+    deleteTexture(name_);
     liveBytes -= getMemoryBytes();
 }
 
@@ -454,9 +460,13 @@ bool TextureCache::pump(double budgetMs) {
     // where there is one (the picture waits for it); else it takes a frame of its own to
     // make, first thing in it: a software rasteriser clears it, which costs about as much as
     // a few slices.
+    // While the maker's worker makes a texture, pictures wait for the next frame.
+    TextureMaker* maker = TextureMaker::current();
+    const bool turn = !maker || maker->hold();
     double sliceMs = 0;
     size_t next = 0;  // pictures before it wait for their memory
-    for (bool first = true; next < toUpload_.size() && (first || spent() + sliceMs < budgetMs);) {
+    for (bool first = true;
+         turn && next < toUpload_.size() && (first || spent() + sliceMs < budgetMs);) {
         const std::string key = toUpload_[next];
         const Loading& l = loading_[key];
         const Image& image = l.job->image;
@@ -474,6 +484,7 @@ bool TextureCache::pump(double budgetMs) {
         if (making) break;
         sliceMs = spent() - before;
     }
+    if (maker && turn) maker->letGo();
     return !idle;
 }
 

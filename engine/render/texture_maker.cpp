@@ -65,8 +65,29 @@ void TextureMaker::free(unsigned name) {
     wake_.notify_one();
 }
 
+bool TextureMaker::hold() {
+    std::lock_guard lock(mutex_);
+    if (busy_) {
+        wanted_ = true;
+        return false;
+    }
+    held_ = true;
+    wanted_ = false;
+    return true;
+}
+
+void TextureMaker::letGo() {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+    }
+    wake_.notify_one();
+}
+
 void TextureMaker::finishAll() {
     std::unique_lock lock(mutex_);
+    wanted_ = held_ = false;  // the game thread waits: the worker's turn
+    wake_.notify_one();
     idle_.wait(lock, [&] { return queue_.empty() && !busy_; });
 }
 
@@ -82,7 +103,9 @@ void TextureMaker::run() {
     idle_.notify_all();
     if (!current) return;
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        wake_.wait(lock, [&] {
+            return (stopping_ || !queue_.empty()) && ((!held_ && !wanted_) || stopping_);
+        });
         if (queue_.empty()) break;  // stopping, and every texture let go is freed
         working_ = queue_.front();
         queue_.pop_front();

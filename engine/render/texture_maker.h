@@ -49,6 +49,13 @@ public:
     // Deletes the texture `name` on the worker; the game thread no longer uses it (a draw
     // still queued with it keeps its memory until the draw is done).
     void free(unsigned name);
+    // While the game thread holds the maker, the worker starts no job: the driver lets one
+    // thread at a time work on the textures of contexts that share them, so a picture going
+    // up on the game thread would wait out a texture being made. False, holding nothing,
+    // while the worker is at a job; the worker then starts no other job until the game
+    // thread has held the maker once.
+    bool hold();
+    void letGo();  // after hold() returned true
     // Waits until the worker has done everything asked so far (tests, teardown).
     void finishAll();
     size_t madeCount();  // textures made since the start
@@ -71,6 +78,8 @@ private:
     std::vector<Made> made_;
     Job working_;              // taken off the queue, not yet done
     bool busy_ = false;        // working_ holds a job
+    bool held_ = false;        // the game thread's turn
+    bool wanted_ = false;      // the game thread found the worker at a job
     size_t madeCount_ = 0;
     int started_ = 0;          // 1: the context is current on the worker; -1: it was refused
     bool stopping_ = false;
