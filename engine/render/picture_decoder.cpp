@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/base/background_thread.h"
+
 namespace engine {
 
 PictureDecoder::~PictureDecoder() {
@@ -51,6 +53,7 @@ void PictureDecoder::stop() {
 }
 
 void PictureDecoder::run() {
+    lowerThisThreadsPriority();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });

@@ -713,6 +713,7 @@ void CandyBoxDecoration::finish() {
     // The candies stay where they lie.
     NodeHelper::visitAllNode(this, [](Node* n) { dropBody(n); });
     if (ParticleLayer* cheer = ParticleLayer::create()) addChild(cheer, 30);
+    if (Node* panel = node("cotainer")) prepareSave(panel->getContentSize());
     ActionHelper::delayFunc(1.7f, this, [this] { openDialog(); });
 }
 
@@ -750,6 +751,9 @@ void CandyBoxDecoration::openDialog() {
     shade->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(shade, dialog_);
     StudioLayer* dialog = dialog_;
+    // "next" saves the box and what lies on it.
+    if (Node* box = node("box")) prepareSave(box->getContentSize());
+    if (Node* extras = node("extralayer")) prepareSave(extras->getContentSize());
     auto arrived = [this, dialog] {
         setLayoutsBlocked(false);
         dialog->clickCallback = [this, dialog](Widget* w) { dialogClick(dialog, w); };
