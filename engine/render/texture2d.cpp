@@ -187,10 +187,12 @@ Texture2D* Texture2D::createEmpty(int width, int height, float density) {
 }
 
 size_t Texture2D::getTotalMemoryBytes() {
+    collectMade();
     return liveBytes;
 }
 
 size_t Texture2D::getPeakMemoryBytes() {
+    collectMade();
     return peakBytes;
 }
 
@@ -264,11 +266,6 @@ void Texture2D::prepare(int width, int height) {
     if (maker->countAsked(width, height) == 0) maker->request(width, height);
 }
 
-bool Texture2D::isBeingMade(int width, int height) {
-    TextureMaker* maker = TextureMaker::current();
-    return maker && !hasSpare(width, height) && maker->countAsked(width, height) > 0;
-}
-
 void Texture2D::freeSpares() {
     collectMade();
     while (!spares.empty()) freeSpare();
@@ -277,6 +274,7 @@ void Texture2D::freeSpares() {
 }
 
 size_t Texture2D::getSpareMemoryBytes() {
+    collectMade();
     return spareBytes;
 }
 
@@ -443,12 +441,23 @@ bool TextureCache::pump(double budgetMs) {
     const auto spent = [&] {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
+    // The memory of a large texture (a background) comes from the texture maker's worker
+    // where there is one: each large picture asks for its own as soon as it is decoded and
+    // waits for it; one whose memory went to another texture of its size makes its own.
+    TextureMaker* maker = TextureMaker::current();
+    const auto needsMemory = [&](const Loading& l) {
+        const Image& image = l.job->image;
+        return maker && !l.texture && image.getDataLen() >= kLargeTexture && fitsTheGpu(image) &&
+               !hasSpare(image.getWidth(), image.getHeight());
+    };
     for (auto& job : decoder_->takeFinished()) {
         auto it = loading_.find(job->key);
         if (it == loading_.end() || it->second.job != job) continue;
         toUpload_.push_back(job->key);
-        if (job->image.getDataLen() >= kLargeTexture && fitsTheGpu(job->image))
-            Texture2D::prepare(job->image.getWidth(), job->image.getHeight());
+        if (needsMemory(it->second)) {
+            maker->request(job->image.getWidth(), job->image.getHeight());
+            it->second.memoryAsked = true;
+        }
     }
     // Reading is cheap next to decoding, but a screen may ask for dozens of files at once.
     for (bool first = true; !toRead_.empty() && (first || spent() < budgetMs / 4); first = false)
@@ -456,26 +465,27 @@ bool TextureCache::pump(double budgetMs) {
     // A quarter of a megabyte a slice (about a millisecond on a software rasteriser); a slice
     // starts only when one as long as the last still fits, so a busy machine does not push
     // the frame past its budget by a slice.
-    // The memory of a large texture (a background) comes from the texture maker's worker
-    // where there is one (the picture waits for it); else it takes a frame of its own to
-    // make, first thing in it: a software rasteriser clears it, which costs about as much as
-    // a few slices.
-    // While the maker's worker makes a texture, pictures wait for the next frame.
-    TextureMaker* maker = TextureMaker::current();
+    // Without a maker, a large texture's memory takes a frame of its own to make, first
+    // thing in it: a software rasteriser clears it, which costs about as much as a few
+    // slices. While the maker's worker makes a texture, pictures wait for the next frame.
     const bool turn = !maker || maker->hold();
     double sliceMs = 0;
     size_t next = 0;  // pictures before it wait for their memory
     for (bool first = true;
          turn && next < toUpload_.size() && (first || spent() + sliceMs < budgetMs);) {
         const std::string key = toUpload_[next];
-        const Loading& l = loading_[key];
+        Loading& l = loading_[key];
         const Image& image = l.job->image;
-        const bool large = !l.texture && image.getDataLen() >= kLargeTexture;
-        if (large && Texture2D::isBeingMade(image.getWidth(), image.getHeight())) {
-            ++next;
-            continue;
+        if (needsMemory(l)) {
+            if (!l.memoryAsked) maker->request(image.getWidth(), image.getHeight());
+            l.memoryAsked = true;
+            if (maker->countAsked(image.getWidth(), image.getHeight()) > 0) {
+                ++next;
+                continue;
+            }
         }
-        const bool making = large && !hasSpare(image.getWidth(), image.getHeight());
+        const bool making = !l.texture && image.getDataLen() >= kLargeTexture &&
+                            !hasSpare(image.getWidth(), image.getHeight());
         if (making && !first) break;
         first = false;
         const int width = std::max(1, image.getWidth());

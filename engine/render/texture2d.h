@@ -59,8 +59,6 @@ public:
     // wait as a spare, unless one waits or is being made: a screen about to make a large
     // texture of that size gets it without making its memory. Nothing for small sizes.
     static void prepare(int width, int height);
-    // True while the maker makes a texture of that size and none waits as a spare.
-    static bool isBeingMade(int width, int height);
     static size_t getSpareMemoryBytes();
     const std::string& getPath() const { return path_; }  // full path of the file, or ""
     bool hasPremultipliedAlpha() const { return true; }
@@ -167,6 +165,7 @@ private:
         std::vector<Delivery> deliveries;
         RefPtr<Texture2D> texture;       // while its rows go up
         int rowsDone = 0;
+        bool memoryAsked = false;        // of the texture maker
     };
     TextureCache();
     std::string keyFor(const std::string& name) const;

@@ -45,7 +45,6 @@ TEST_F(TextureMakerTest, ARenderTargetAskedForAheadTakesTheWorkersTexture) {
     RenderTexture::prepare(640, 480, 1);
     RenderTexture::prepare(640, 480, 1);  // asked twice before it is made: one all the same
     maker_->finishAll();
-    EXPECT_FALSE(Texture2D::isBeingMade(640, 480));
     EXPECT_EQ(Texture2D::getSpareMemoryBytes(), bytes);
     RenderTexture::prepare(640, 480, 1);  // one waits: nothing more to make
     maker_->finishAll();
@@ -92,33 +91,35 @@ TEST_F(TextureMakerTest, ATextureWantedNowNeverWaitsForTheWorker) {
     EXPECT_EQ(maker_->madeCount(), 1u);
 
     Texture2D::prepare(64, 64);
-    EXPECT_FALSE(Texture2D::isBeingMade(64, 64));
     maker_->finishAll();
     EXPECT_EQ(maker_->madeCount(), 1u);
 }
 
-// A large picture loaded in the background goes up into memory the worker made, with the
-// same pixels as the same file loaded in one go.
-TEST_F(TextureMakerTest, APictureLoadedInTheBackgroundGoesUpIntoTheWorkersTexture) {
+// Large pictures loaded in the background, two of one size among them, go up into memory
+// the worker made, each into its own, with the same pixels as the file loaded in one go.
+TEST_F(TextureMakerTest, PicturesLoadedInTheBackgroundGoUpIntoTheWorkersTextures) {
     Image img(700, 500);
     for (int y = 0; y < 500; ++y)
         for (int x = 0; x < 700; ++x)
             img.setPixel(x, y, Color4B{uint8_t(x * 7), uint8_t(y * 3), uint8_t((x + y) * 5),
                                        uint8_t(64 + (x + y) % 192)});
     ASSERT_TRUE(img.saveToFile(path("wide.png")));
+    ASSERT_TRUE(img.saveToFile(path("same.png")));
     ASSERT_TRUE(img.saveToFile(path("twin.png")));
     auto& cache = TextureCache::getInstance();
-    Texture2D* delivered = nullptr;
-    cache.addImageAsync(path("wide.png"), [&](Texture2D* t) { delivered = t; });
+    Texture2D* delivered[2] = {nullptr, nullptr};
+    cache.addImageAsync(path("wide.png"), [&](Texture2D* t) { delivered[0] = t; });
+    cache.addImageAsync(path("same.png"), [&](Texture2D* t) { delivered[1] = t; });
     const size_t uploads = Texture2D::uploadCount();
-    for (int frames = 0; !delivered && frames < 4000; ++frames) {
+    for (int frames = 0; !(delivered[0] && delivered[1]) && frames < 4000; ++frames) {
         cache.pump(4);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(delivered);
-    EXPECT_EQ(Texture2D::uploadCount(), uploads + 1);
-    EXPECT_EQ(maker_->madeCount(), 1u);
-    EXPECT_EQ(Texture2D::getSpareMemoryBytes(), 0u);  // the worker's texture was taken
+    ASSERT_TRUE(delivered[0] && delivered[1]);
+    EXPECT_NE(delivered[0]->getName(), delivered[1]->getName());
+    EXPECT_EQ(Texture2D::uploadCount(), uploads + 2);
+    EXPECT_EQ(maker_->madeCount(), 2u);
+    EXPECT_EQ(Texture2D::getSpareMemoryBytes(), 0u);  // the worker's textures were taken
 
     auto drawn = [&](Texture2D* t) {
         RefPtr<Sprite> s(Sprite::createWithTexture(t));
@@ -129,13 +130,15 @@ TEST_F(TextureMakerTest, APictureLoadedInTheBackgroundGoesUpIntoTheWorkersTextur
         renderer_->endFrame();
         return frame();
     };
-    const Image background = drawn(delivered);
     TextureMaker::install(nullptr);  // the twin the old way, on the game thread
     const Image whole = drawn(cache.addImage(path("twin.png")));
     TextureMaker::install(maker_.get());
-    ASSERT_EQ(background.getDataLen(), whole.getDataLen());
-    EXPECT_TRUE(std::equal(background.getData(), background.getData() + background.getDataLen(),
-                           whole.getData()));
+    for (Texture2D* t : delivered) {
+        const Image background = drawn(t);
+        ASSERT_EQ(background.getDataLen(), whole.getDataLen());
+        EXPECT_TRUE(std::equal(background.getData(),
+                               background.getData() + background.getDataLen(), whole.getData()));
+    }
 }
 
 }  // namespace
