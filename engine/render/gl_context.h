@@ -23,6 +23,9 @@ namespace engine {
 // and the game thread binds it afresh. Destroyed on any thread once released.
 class WorkerContext {
 public:
+    // Shares the EGL context current on the calling thread (a context the platform made, as
+    // Android's view does); null without one or when the driver refuses.
+    static std::unique_ptr<WorkerContext> shareCurrent();
     virtual ~WorkerContext() = default;
     virtual bool makeCurrent() = 0;  // on the worker thread; false when the driver refuses
     virtual void release() = 0;      // on the worker thread, before it ends
@@ -66,7 +69,6 @@ private:
     void release();
     void* display_ = nullptr;  // EGLDisplay
     void* context_ = nullptr;  // EGLContext
-    void* config_ = nullptr;   // EGLConfig
     int width_ = 0, height_ = 0;
     unsigned fbo_ = 0, colour_ = 0, colourTexture_ = 0;
 };

@@ -1,6 +1,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstring>
+
 #include "engine/base/log.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
@@ -8,14 +10,18 @@
 namespace engine {
 namespace {
 
-// Surfaceless as well: a worker only makes and frees textures, it never draws into a frame.
-class HeadlessWorkerContext : public WorkerContext {
+// Surfaceless where the display allows it (a worker only makes and frees textures, it never
+// draws into a frame), else on a 1x1 pbuffer.
+class EglWorkerContext : public WorkerContext {
 public:
-    HeadlessWorkerContext(EGLDisplay display, EGLContext context)
-        : display_(display), context_(context) {}
-    ~HeadlessWorkerContext() override { eglDestroyContext(display_, context_); }
+    EglWorkerContext(EGLDisplay display, EGLContext context, EGLSurface surface)
+        : display_(display), context_(context), surface_(surface) {}
+    ~EglWorkerContext() override {
+        eglDestroyContext(display_, context_);
+        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    }
     bool makeCurrent() override {
-        return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+        return eglMakeCurrent(display_, surface_, surface_, context_);
     }
     void release() override {
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -24,6 +30,7 @@ public:
 private:
     EGLDisplay display_;
     EGLContext context_;
+    EGLSurface surface_;
 };
 
 void setError(std::string* error, const std::string& text) {
@@ -93,7 +100,6 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(int width, int height,
     std::unique_ptr<HeadlessContext> ctx(new HeadlessContext());
     ctx->display_ = display;
     ctx->context_ = context;
-    ctx->config_ = config;
     if (!ctx->allocate(width, height)) {
         setError(error, "headless context: cannot allocate the frame buffers");
         return nullptr;
@@ -156,10 +162,35 @@ void HeadlessContext::makeCurrent() {
 }
 
 std::unique_ptr<WorkerContext> HeadlessContext::makeWorkerContext() {
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext worker = eglCreateContext(display_, config_, context_, contextAttribs);
+    makeCurrent();
+    return WorkerContext::shareCurrent();
+}
+
+std::unique_ptr<WorkerContext> WorkerContext::shareCurrent() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLContext shared = eglGetCurrentContext();
+    if (display == EGL_NO_DISPLAY || shared == EGL_NO_CONTEXT) return nullptr;
+    EGLint configId = 0, version = 2;
+    if (!eglQueryContext(display, shared, EGL_CONFIG_ID, &configId)) return nullptr;
+    eglQueryContext(display, shared, EGL_CONTEXT_CLIENT_VERSION, &version);
+    const EGLint pick[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, pick, &config, 1, &count) || count == 0) return nullptr;
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, version, EGL_NONE};
+    EGLContext worker = eglCreateContext(display, config, shared, contextAttribs);
     if (worker == EGL_NO_CONTEXT) return nullptr;
-    return std::make_unique<HeadlessWorkerContext>(display_, worker);
+    EGLSurface surface = EGL_NO_SURFACE;
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_KHR_surfaceless_context")) {
+        const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        surface = eglCreatePbufferSurface(display, config, size);
+        if (surface == EGL_NO_SURFACE) {  // a window's config may have no pbuffers
+            eglDestroyContext(display, worker);
+            return nullptr;
+        }
+    }
+    return std::make_unique<EglWorkerContext>(display, worker, surface);
 }
 
 void HeadlessContext::present() {
