@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/base/background_thread.h"
-
 namespace engine {
 
 PictureDecoder::~PictureDecoder() {
@@ -53,7 +51,6 @@ void PictureDecoder::stop() {
 }
 
 void PictureDecoder::run() {
-    lowerThisThreadsPriority();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });

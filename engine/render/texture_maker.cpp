@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "engine/base/background_thread.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 
@@ -98,7 +97,6 @@ size_t TextureMaker::madeCount() {
 }
 
 void TextureMaker::run() {
-    lowerThisThreadsPriority();
     const bool current = context_->makeCurrent();
     std::unique_lock lock(mutex_);
     started_ = current ? 1 : -1;
