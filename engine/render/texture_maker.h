@@ -1,10 +1,10 @@
 #pragma once
-// TextureMaker: one worker thread, current in a WorkerContext, that makes and frees the GPU
-// memory of large textures, so the game thread never spends a frame on it (a software
-// rasteriser clears a new texture's memory and takes it page by page; a phone driver
-// allocates it). The game thread asks for a texture of a size ahead of its use and later
-// takes a finished one of that size, or makes its own when none is ready yet: asking ahead
-// never delays a picture.
+// TextureMaker: one worker thread, current in a WorkerContext, that makes the GPU memory of
+// large textures and frees that of every texture let go, so the game thread never spends a
+// frame on it (a software rasteriser clears a new texture's memory and takes it page by
+// page; a phone driver allocates it). The game thread asks for a texture of a size ahead of
+// its use and later takes a finished one of that size, or makes its own when none is ready
+// yet: a picture loading in the background waits for its memory, one wanted now never does.
 //
 // The textures it makes are RGBA8 (BGRA where the GPU prefers it), of undefined pixels,
 // clamped at the edges, finished on the worker (glFinish) before they can be taken. One
