@@ -1,5 +1,8 @@
 #include "engine/render/texture_maker.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <utility>
 
 #include "engine/render/gl.h"
@@ -97,6 +100,10 @@ size_t TextureMaker::madeCount() {
 }
 
 void TextureMaker::run() {
+    // The worker runs only where a core would idle: woken in the middle of a frame at the
+    // game thread's priority it would take the game thread's core (two-core phones).
+    const sched_param none{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
     const bool current = context_->makeCurrent();
     std::unique_lock lock(mutex_);
     started_ = current ? 1 : -1;
