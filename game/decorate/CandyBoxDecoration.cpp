@@ -1,6 +1,7 @@
 #include "game/decorate/CandyBoxDecoration.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/action/action_ease.h"
 #include "engine/action/actions.h"
@@ -22,6 +23,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
+#include "engine/render/still_mark.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
@@ -700,6 +702,14 @@ void CandyBoxDecoration::touchEnd(Widget* widget) {
     }
 }
 
+void CandyBoxDecoration::removeStillMarks() {
+    for (StillMark** mark : {&stillStart_, &stillEnd_})
+        if (*mark) {
+            (*mark)->removeFromParent();
+            *mark = nullptr;
+        }
+}
+
 void CandyBoxDecoration::setLayoutsBlocked(bool blocked) {
     if (studioLayer) studioLayer->setIsChange(blocked);
     if (boxLayout_) boxLayout_->setIsChange(blocked);
@@ -712,8 +722,15 @@ void CandyBoxDecoration::finish() {
     stopPenSound();
     // The candies stay where they lie.
     NodeHelper::visitAllNode(this, [](Node* n) { dropBody(n); });
+    // From here the screen stands still under the cheer and the dialog, and the dialog too once
+    // it has opened: drawn once, then shown as one picture (under the dialog's shade the
+    // screen is more than a screen and a half of pictures). Gone with the dialog.
+    stillStart_ = StillMark::create(StillMark::Edge::Start);
+    if (stillStart_) addChild(stillStart_, 30);
     if (ParticleLayer* cheer = ParticleLayer::create()) addChild(cheer, 30);
     if (Node* panel = node("cotainer")) prepareSave(panel->getContentSize());
+    stillEnd_ = StillMark::create(StillMark::Edge::End);
+    if (stillEnd_) addChild(stillEnd_, 31);
     ActionHelper::delayFunc(1.7f, this, [this] { openDialog(); });
 }
 
@@ -732,6 +749,7 @@ void CandyBoxDecoration::openDialog() {
     dialog_ = StudioLayer::create(kDialogLayout);
     if (!dialog_) {
         log("CandyBoxDecoration: no finishing dialog %s", kDialogLayout);
+        removeStillMarks();
         setLayoutsBlocked(false);
         finishing_ = false;
         return;
@@ -797,6 +815,7 @@ void CandyBoxDecoration::dialogClick(StudioLayer* dialog, Widget* widget) {
         if (dialog == dialog_) dialog_ = nullptr;
         finishing_ = false;   // back from eating, "next" packs the box again
         dialog->removeFromParent();
+        removeStillMarks();
     }
 }
 

@@ -9,6 +9,8 @@
 // saved as "cotainer.png" for the finishing dialog ("ChooseShareEat.csb"): "btn_share" asks
 // for the camera and pushes the photo screen, "btn_next" saves "clipping.png",
 // "extralayer.png" (and, for the chocolate drop, "food.png") and pushes the eating screen.
+// From the last "next" until the dialog goes, the screen under the cheer and the dialog (and
+// the dialog once it stands still) is shown from one copy of the frame (engine::StillMark).
 //
 // Layouts: "DecorationCandyUI.csb" (buttons, "icon_bg", "dec_icon", "title", "finger") over
 // the kind's box layout (FoodData::getDecorationBoxCSB()): the panel "cotainer" with "box",
@@ -25,6 +27,7 @@ namespace engine {
 class ClippingNode;
 class Node;
 class Sprite;
+class StillMark;
 }  // namespace engine
 class ScribbleSauce;
 class StudioLayer;
@@ -97,8 +100,11 @@ private:
     void burst(const engine::Vec2& world, const char* particle = kParticle);
     void setLayoutsBlocked(bool blocked);
     static void inputOn(bool on);
+    void removeStillMarks();
 
     StudioLayer* boxLayout_ = nullptr;   // child of studioLayer
     StudioLayer* dialog_ = nullptr;      // the finishing dialog, a child of this screen
     bool finishing_ = false;             // from the last "next" until the dialog goes on to eating
+    engine::StillMark* stillStart_ = nullptr;   // in the tree from the last "next" with the dialog
+    engine::StillMark* stillEnd_ = nullptr;
 };

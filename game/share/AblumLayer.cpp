@@ -15,6 +15,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_frame.h"
+#include "engine/render/still_mark.h"
 #include "engine/scene/scene.h"
 #include "game/framework/ActionHelper.h"
 #include "game/framework/MyDialog.h"
@@ -68,6 +69,11 @@ bool AblumLayer::init() {
     MainThreadCall::getInstance()->hook();
     studioLayer = StudioLayer::create(layoutFile_);
     if (studioLayer) addChild(studioLayer);
+    // The screen under the pop-up stands still while it is up, and the pop-up too once it
+    // has opened: drawn once, then shown as one picture (the shade, the photo and its frame
+    // are each a large share of the screen).
+    if (StillMark* start = StillMark::create(StillMark::Edge::Start)) addChild(start, -1);
+    if (StillMark* end = StillMark::create(StillMark::Edge::End)) addChild(end, 1);
     return true;
 }
 

@@ -10,7 +10,9 @@
 //               once per pop-up, later shares send the same file
 // The storage root is whatever the Android side answers; without one nothing is written.
 // While it opens ("in") and closes ("out") the whole touch dispatching is off. After closing
-// it removes itself and runs `closeCallback`. Registered by class name "AblumLayer".
+// it removes itself and runs `closeCallback`. While it is up, the screen under it, and the
+// pop-up too once it stands still, are shown from one copy of the frame (engine::StillMark).
+// Registered by class name "AblumLayer".
 
 #include <chrono>
 #include <functional>

@@ -5,16 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "decorate_fixture.h"
+#include "game_common/frame_drawing.h"
 #include "engine/layout/image_view.h"
 #include "engine/physics/physics_body.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/clipping_node.h"
+#include "engine/render/picture_saver.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
 #include "game/components/TouchMoveRote.h"
@@ -628,6 +631,38 @@ TEST_F(BoxScreenTest, TheFinishingDialogsShadeSwallowsTouchesAndOnlyOneDialogCom
     step(2);
     EXPECT_EQ(screen->getDialog(), nullptr);
     EXPECT_EQ(Director::getInstance()->getSceneStackSize(), stackBefore + 1);
+}
+
+// The finishing dialog over the packed box stands still once it has opened: from then on
+// the frame is shown from one copy, pixel for pixel what drawing it in full showed; once the
+// dialog has gone on to eating, the box screen is drawn in full again.
+TEST_F(BoxScreenTest, TheStillFinishingDialogIsOneCopyOfTheFrameUntilItGoes) {
+    requireRenderer();
+    Renderer& renderer = *RendererEnvironment::renderer;
+    open(0);
+    seconds(3.0f);
+    nextUntil("extras");
+    pressNext();
+    seconds(4.0f);   // the dialog has opened and the cheer is over
+    StudioLayer* dialog = screen->getDialog();
+    ASSERT_NE(dialog, nullptr);
+    const game_testing::DrawnFrame full = game_testing::drawRunningScene(renderer);
+    ASSERT_GT(full.stats.drawCalls, 1u);
+    game_testing::DrawnFrame still;
+    for (int i = 0; i < 3; ++i) still = game_testing::drawRunningScene(renderer);
+    EXPECT_EQ(still.stats.drawCalls, 1u);
+    ASSERT_EQ(still.pixels.getDataLen(), full.pixels.getDataLen());
+    EXPECT_EQ(std::memcmp(still.pixels.getData(), full.pixels.getData(), full.pixels.getDataLen()), 0)
+        << "the copy shows another frame";
+
+    dialog->clickCallback(dynamic_cast<Widget*>(dialog->getNodeByName("btn_next")));
+    step(2);
+    Director::getInstance()->popScene();
+    step(2);
+    ASSERT_EQ(Director::getInstance()->getRunningScene(), screen->getScene());
+    for (int i = 0; i < 3; ++i) still = game_testing::drawRunningScene(renderer);
+    EXPECT_GT(still.stats.drawCalls, 1u) << "the box screen is still kept without its dialog";
+    PictureSaver::getInstance().finishAll();   // the pictures for eating, before the folder goes
 }
 
 TEST_F(BoxScreenTest, SharingAsksForTheCameraAndPushesThePhotoScreenOrSaysNo) {

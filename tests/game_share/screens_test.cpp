@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,7 @@
 #include "game/share/CameraHelper.h"
 #include "game/share/CameraLayer.h"
 #include "game/share/RuntimePermissionManager.h"
+#include "game_common/frame_drawing.h"
 #include "game_common/gate_helper.h"
 #include "game_share/fake_bridge.h"
 
@@ -238,6 +240,28 @@ TEST_F(ShareScreensTest, PhotoCombinesCameraAndBoxOpensTheAlbumAndReopensTheCame
         for (Node* c : cam->getChildren()) behind += c->getLocalZOrder() == -1;
         EXPECT_EQ(behind, 0);
     }
+}
+
+// Once the album has opened over the photo screen, nothing there moves: the frame is shown
+// from one copy, pixel for pixel what drawing it in full showed.
+TEST_F(ShareScreensTest, TheOpenAlbumOverThePhotoScreenIsOneCopyOfTheFrame) {
+    picture("data/cotainer.png", 100, 100, kRed, kRed, kRed, kRed);
+    bridge_->picture = picture("camera.png", 240, 240, kGreen, kBlue, kYellow, kMagenta);
+    auto* cam = CameraLayer::create();
+    ASSERT_TRUE(cam);
+    show(cam);
+    tap(cam->studioLayer, "btn_photo");
+    ASSERT_TRUE(stepUntil([&] { return childOf<AblumLayer>(cam) != nullptr; }, kPictureFrames + 5));
+    ASSERT_TRUE(stepUntil([] { return dispatcher()->isEnabled(); }));
+    step(2);
+    const game_testing::DrawnFrame full = game_testing::drawRunningScene(*GL::renderer);
+    ASSERT_GT(full.stats.drawCalls, 1u);
+    game_testing::DrawnFrame still;
+    for (int i = 0; i < 3; ++i) still = game_testing::drawRunningScene(*GL::renderer);
+    EXPECT_EQ(still.stats.drawCalls, 1u);
+    ASSERT_EQ(still.pixels.getDataLen(), full.pixels.getDataLen());
+    EXPECT_EQ(std::memcmp(still.pixels.getData(), full.pixels.getData(), full.pixels.getDataLen()), 0)
+        << "the copy shows another frame";
 }
 
 TEST_F(ShareScreensTest, PhotoCoversTheFrameAndTheScreenOfATablet) {
