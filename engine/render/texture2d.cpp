@@ -433,6 +433,10 @@ void TextureCache::addImageAsync(const std::string& name, Delivery delivery) {
     if (fresh) toRead_.push_back(key);
 }
 
+namespace {
+constexpr int kMostMemoryWaits = 30;  // frames: half a second
+}  // namespace
+
 bool TextureCache::pump(double budgetMs) {
     FrameTrace::Zone zone("pictures in the background");
     const bool idle = toRead_.empty() && toUpload_.empty() && loading_.empty();
@@ -479,7 +483,10 @@ bool TextureCache::pump(double budgetMs) {
         if (needsMemory(l)) {
             if (!l.memoryAsked) maker->request(image.getWidth(), image.getHeight());
             l.memoryAsked = true;
-            if (maker->countAsked(image.getWidth(), image.getHeight()) > 0) {
+            // A worker starved of a core (it runs only where one would idle) is waited for
+            // a few frames at most; then the game thread makes the memory as it would alone.
+            if (maker->countAsked(image.getWidth(), image.getHeight()) > 0 &&
+                ++l.memoryWaits < kMostMemoryWaits) {
                 ++next;
                 continue;
             }

@@ -166,6 +166,7 @@ private:
         RefPtr<Texture2D> texture;       // while its rows go up
         int rowsDone = 0;
         bool memoryAsked = false;        // of the texture maker
+        int memoryWaits = 0;             // frames it waited for it
     };
     TextureCache();
     std::string keyFor(const std::string& name) const;

@@ -112,6 +112,7 @@ TEST_F(TextureMakerTest, PicturesLoadedInTheBackgroundGoUpIntoTheWorkersTextures
     cache.addImageAsync(path("same.png"), [&](Texture2D* t) { delivered[1] = t; });
     const size_t uploads = Texture2D::uploadCount();
     for (int frames = 0; !(delivered[0] && delivered[1]) && frames < 4000; ++frames) {
+        maker_->finishAll();  // however busy the machine, what was asked is made by now
         cache.pump(4);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
