@@ -26,6 +26,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture2d.h"
+#include "engine/render/texture_maker.h"
 #include "engine/scene/occlusion.h"
 #include "engine/scene/scene.h"
 
@@ -109,6 +110,7 @@ Host::~Host() {
     director->purge();
     AudioEngine::end();
     View::reset();
+    textureMaker_.reset();  // its textures are freed while the context lasts
     renderer_.reset();
     context_.reset();
 }
@@ -163,12 +165,17 @@ bool Host::launch(ApplicationDelegate& delegate, const HostOptions& options) {
 
 bool Host::makeView(const std::string& name) {
     std::string error;
+    textureMaker_.reset();
     context_ = maker_(name, &error);
     if (!context_) {
         logError("host: no GL context: %s", error.c_str());
         return false;
     }
     renderer_ = std::make_unique<Renderer>(*context_);
+    // Where the platform lends a second context, large textures' memory is made off the game
+    // thread.
+    textureMaker_ = TextureMaker::start(context_->makeWorkerContext());
+    TextureMaker::install(textureMaker_.get());
     Director::getInstance()->setRenderer(renderer_.get());
     GLContext* ctx = context_.get();
     View::install(name, [ctx] { return Size{float(ctx->getWidth()), float(ctx->getHeight())}; });

@@ -24,6 +24,7 @@ class GLContext;
 class Image;
 class DrawProbe;
 class Renderer;
+class TextureMaker;
 
 struct HostOptions {
     std::string contentDir;               // "" = leave FileUtils' content root alone
@@ -84,6 +85,7 @@ private:
     ContextAttributes attributes_;
     std::unique_ptr<GLContext> context_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<TextureMaker> textureMaker_;  // null without a worker context
     FrameStats stats_;
     std::unique_ptr<DrawProbe> probe_;  // while listing the nodes that draw most
     double drawMs_ = 0;

@@ -10,12 +10,26 @@
 // frames that clip.
 //
 // One context is current at a time, on the main thread. The context outlives every
-// renderer, texture and program made while it was current.
+// renderer, texture and program made while it was current. A context may also lend a
+// WorkerContext: a second context sharing its textures, current on one other thread.
 
 #include <memory>
 #include <string>
 
 namespace engine {
+
+// A context that shares textures with the one that made it, for one worker thread. A texture
+// made in it may be used by the game's context once the worker has finished it (glFinish)
+// and the game thread binds it afresh. Destroyed on any thread once released.
+class WorkerContext {
+public:
+    // Shares the EGL context current on the calling thread (a context the platform made, as
+    // Android's view does); null without one or when the driver refuses.
+    static std::unique_ptr<WorkerContext> shareCurrent();
+    virtual ~WorkerContext() = default;
+    virtual bool makeCurrent() = 0;  // on the worker thread; false when the driver refuses
+    virtual void release() = 0;      // on the worker thread, before it ends
+};
 
 class GLContext {
 public:
@@ -28,6 +42,9 @@ public:
     virtual void present() = 0;  // shows the frame (a swap; nothing headless)
     // Re-sizes the frame (a window follows its own size; headless re-allocates its buffers).
     virtual void resize(int width, int height) = 0;
+    // A context sharing this one's textures, for a worker thread; null when the platform
+    // offers none (the game thread then makes every texture itself).
+    virtual std::unique_ptr<WorkerContext> makeWorkerContext() { return nullptr; }
 };
 
 class HeadlessContext : public GLContext {
@@ -44,6 +61,7 @@ public:
     // that rasterises later (llvmpipe) queues frame after frame and its time goes uncounted.
     void present() override;
     void resize(int width, int height) override;
+    std::unique_ptr<WorkerContext> makeWorkerContext() override;
 
 private:
     HeadlessContext() = default;

@@ -1,12 +1,37 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstring>
+
 #include "engine/base/log.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 
 namespace engine {
 namespace {
+
+// Surfaceless where the display allows it (a worker only makes and frees textures, it never
+// draws into a frame), else on a 1x1 pbuffer.
+class EglWorkerContext : public WorkerContext {
+public:
+    EglWorkerContext(EGLDisplay display, EGLContext context, EGLSurface surface)
+        : display_(display), context_(context), surface_(surface) {}
+    ~EglWorkerContext() override {
+        eglDestroyContext(display_, context_);
+        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    }
+    bool makeCurrent() override {
+        return eglMakeCurrent(display_, surface_, surface_, context_);
+    }
+    void release() override {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+
+private:
+    EGLDisplay display_;
+    EGLContext context_;
+    EGLSurface surface_;
+};
 
 void setError(std::string* error, const std::string& text) {
     if (error) *error = text;
@@ -134,6 +159,38 @@ HeadlessContext::~HeadlessContext() {
 
 void HeadlessContext::makeCurrent() {
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+}
+
+std::unique_ptr<WorkerContext> HeadlessContext::makeWorkerContext() {
+    makeCurrent();
+    return WorkerContext::shareCurrent();
+}
+
+std::unique_ptr<WorkerContext> WorkerContext::shareCurrent() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLContext shared = eglGetCurrentContext();
+    if (display == EGL_NO_DISPLAY || shared == EGL_NO_CONTEXT) return nullptr;
+    EGLint configId = 0, version = 2;
+    if (!eglQueryContext(display, shared, EGL_CONFIG_ID, &configId)) return nullptr;
+    eglQueryContext(display, shared, EGL_CONTEXT_CLIENT_VERSION, &version);
+    const EGLint pick[] = {EGL_CONFIG_ID, configId, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, pick, &config, 1, &count) || count == 0) return nullptr;
+    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, version, EGL_NONE};
+    EGLContext worker = eglCreateContext(display, config, shared, contextAttribs);
+    if (worker == EGL_NO_CONTEXT) return nullptr;
+    EGLSurface surface = EGL_NO_SURFACE;
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    if (!extensions || !std::strstr(extensions, "EGL_KHR_surfaceless_context")) {
+        const EGLint size[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        surface = eglCreatePbufferSurface(display, config, size);
+        if (surface == EGL_NO_SURFACE) {  // a window's config may have no pbuffers
+            eglDestroyContext(display, worker);
+            return nullptr;
+        }
+    }
+    return std::make_unique<EglWorkerContext>(display, worker, surface);
 }
 
 void HeadlessContext::present() {

@@ -26,6 +26,21 @@ RenderTexture* RenderTexture::create(int width, int height, float density) {
     return rt;
 }
 
+namespace {
+float densityFor(float wanted) {
+    return std::max(wanted > 0 ? wanted : Director::getInstance()->getContentScaleFactor(), 1.0f);
+}
+int pixelsOf(int points, float density) {
+    return int(std::lround(points * density));
+}
+}  // namespace
+
+void RenderTexture::prepare(int width, int height, float wanted) {
+    if (width <= 0 || height <= 0) return;
+    const float density = densityFor(wanted);
+    Texture2D::prepare(pixelsOf(width, density), pixelsOf(height, density));
+}
+
 bool RenderTexture::initWithSize(int width, int height, float wanted) {
     if (!Node::init()) return false;
     FrameTrace::Zone zone("render target made");
@@ -37,11 +52,9 @@ bool RenderTexture::initWithSize(int width, int height, float wanted) {
         logWarn("render texture: size %dx%d is empty", width, height);
         return false;
     }
-    const float density =
-        std::max(wanted > 0 ? wanted : Director::getInstance()->getContentScaleFactor(), 1.0f);
-    const int pixelsWide = int(std::lround(width * density)),
-              pixelsHigh = int(std::lround(height * density));
-    Texture2D* texture = Texture2D::createEmpty(pixelsWide, pixelsHigh, density);
+    const float density = densityFor(wanted);
+    Texture2D* texture =
+        Texture2D::createEmpty(pixelsOf(width, density), pixelsOf(height, density), density);
     return texture && attach(texture);
 }
 

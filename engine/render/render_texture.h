@@ -29,6 +29,9 @@ public:
     // there is no GL renderer.
     static RenderTexture* create(int width, int height, float density = 0);
     bool initWithSize(int width, int height, float density = 0);
+    // Asks ahead for the memory of a render target create() will make with the same
+    // arguments (see Texture2D::prepare), so making it later costs no frame.
+    static void prepare(int width, int height, float density = 0);
 
     void begin();  // following draws go here
     void beginWithClear(float r, float g, float b, float a);

@@ -15,6 +15,7 @@
 #include "engine/render/picture_decoder.h"
 #include "engine/render/picture_margins.h"
 #include "engine/render/picture_saver.h"
+#include "engine/render/texture_maker.h"
 
 namespace engine {
 
@@ -50,8 +51,37 @@ size_t bytesOf(int width, int height) {
     return size_t(width) * height * 4;
 }
 
+// Giving a texture's memory back costs about as much as making it (a screen's pictures let
+// go at once add up): the texture maker's worker does it where there is one.
+void deleteTexture(GLuint name) {
+    if (TextureMaker* maker = TextureMaker::current())
+        maker->free(name);
+    else
+        glDeleteTextures(1, &name);
+}
+
+// Textures the worker has made wait as spares until a texture of their size is made.
+void collectMade() {
+    TextureMaker* maker = TextureMaker::current();
+    if (!maker) return;
+    for (const TextureMaker::Made& m : maker->takeMade()) {
+        spares.push_back({m.name, m.width, m.height, trims});
+        spareBytes += bytesOf(m.width, m.height);
+        liveBytes += bytesOf(m.width, m.height);
+        peakBytes = std::max(peakBytes, liveBytes);
+    }
+}
+
+bool hasSpare(int width, int height) {
+    collectMade();
+    for (const Spare& s : spares)
+        if (s.width == width && s.height == height) return true;
+    return false;
+}
+
 // The name of a spare of that size, taken out of the spares; 0 when there is none.
 GLuint takeSpare(int width, int height) {
+    collectMade();
     for (auto it = spares.rbegin(); it != spares.rend(); ++it)
         if (it->width == width && it->height == height) {
             const GLuint name = it->name;
@@ -66,7 +96,7 @@ GLuint takeSpare(int width, int height) {
 void freeSpare() {
     const Spare s = spares.front();
     spares.pop_front();
-    glDeleteTextures(1, &s.name);
+    deleteTexture(s.name);
     spareBytes -= bytesOf(s.width, s.height);
     liveBytes -= bytesOf(s.width, s.height);
 }
@@ -157,10 +187,12 @@ Texture2D* Texture2D::createEmpty(int width, int height, float density) {
 }
 
 size_t Texture2D::getTotalMemoryBytes() {
+    collectMade();
     return liveBytes;
 }
 
 size_t Texture2D::getPeakMemoryBytes() {
+    collectMade();
     return peakBytes;
 }
 
@@ -215,7 +247,7 @@ Texture2D::~Texture2D() {
         spareBytes += getMemoryBytes();
         return;
     }
-    glDeleteTextures(1, &name_);
+    deleteTexture(name_);
     liveBytes -= getMemoryBytes();
 }
 
@@ -228,12 +260,21 @@ void Texture2D::trimSpares(bool busyFrame) {
         freeSpare();
 }
 
+void Texture2D::prepare(int width, int height) {
+    TextureMaker* maker = TextureMaker::current();
+    if (!maker || bytesOf(width, height) < kSmallestSpare || hasSpare(width, height)) return;
+    if (maker->countAsked(width, height) == 0) maker->request(width, height);
+}
+
 void Texture2D::freeSpares() {
+    collectMade();
     while (!spares.empty()) freeSpare();
+    if (TextureMaker* maker = TextureMaker::current()) maker->finishAll();
     ++spareContext;
 }
 
 size_t Texture2D::getSpareMemoryBytes() {
+    collectMade();
     return spareBytes;
 }
 
@@ -392,6 +433,10 @@ void TextureCache::addImageAsync(const std::string& name, Delivery delivery) {
     if (fresh) toRead_.push_back(key);
 }
 
+namespace {
+constexpr int kMostMemoryWaits = 30;  // frames: half a second
+}  // namespace
+
 bool TextureCache::pump(double budgetMs) {
     FrameTrace::Zone zone("pictures in the background");
     const bool idle = toRead_.empty() && toUpload_.empty() && loading_.empty();
@@ -400,9 +445,23 @@ bool TextureCache::pump(double budgetMs) {
     const auto spent = [&] {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     };
+    // The memory of a large texture (a background) comes from the texture maker's worker
+    // where there is one: each large picture asks for its own as soon as it is decoded and
+    // waits for it; one whose memory went to another texture of its size makes its own.
+    TextureMaker* maker = TextureMaker::current();
+    const auto needsMemory = [&](const Loading& l) {
+        const Image& image = l.job->image;
+        return maker && !l.texture && image.getDataLen() >= kLargeTexture && fitsTheGpu(image) &&
+               !hasSpare(image.getWidth(), image.getHeight());
+    };
     for (auto& job : decoder_->takeFinished()) {
         auto it = loading_.find(job->key);
-        if (it != loading_.end() && it->second.job == job) toUpload_.push_back(job->key);
+        if (it == loading_.end() || it->second.job != job) continue;
+        toUpload_.push_back(job->key);
+        if (needsMemory(it->second)) {
+            maker->request(job->image.getWidth(), job->image.getHeight());
+            it->second.memoryAsked = true;
+        }
     }
     // Reading is cheap next to decoding, but a screen may ask for dozens of files at once.
     for (bool first = true; !toRead_.empty() && (first || spent() < budgetMs / 4); first = false)
@@ -410,22 +469,39 @@ bool TextureCache::pump(double budgetMs) {
     // A quarter of a megabyte a slice (about a millisecond on a software rasteriser); a slice
     // starts only when one as long as the last still fits, so a busy machine does not push
     // the frame past its budget by a slice.
-    // The memory of a large texture (a background) takes a frame of its own to make, first
-    // thing in it: a software rasteriser clears it, which costs about as much as a few slices.
+    // Without a maker, a large texture's memory takes a frame of its own to make, first
+    // thing in it: a software rasteriser clears it, which costs about as much as a few
+    // slices. While the maker's worker makes a texture, pictures wait for the next frame.
+    const bool turn = !maker || maker->hold();
     double sliceMs = 0;
-    for (bool first = true; !toUpload_.empty() && (first || spent() + sliceMs < budgetMs);
-         first = false) {
-        const std::string key = toUpload_.front();
-        const Loading& l = loading_[key];
+    size_t next = 0;  // pictures before it wait for their memory
+    for (bool first = true;
+         turn && next < toUpload_.size() && (first || spent() + sliceMs < budgetMs);) {
+        const std::string key = toUpload_[next];
+        Loading& l = loading_[key];
         const Image& image = l.job->image;
-        const bool large = !l.texture && image.getDataLen() >= kLargeTexture;
-        if (large && !first) break;
+        if (needsMemory(l)) {
+            if (!l.memoryAsked) maker->request(image.getWidth(), image.getHeight());
+            l.memoryAsked = true;
+            // A worker starved of a core (it runs only where one would idle) is waited for
+            // a few frames at most; then the game thread makes the memory as it would alone.
+            if (maker->countAsked(image.getWidth(), image.getHeight()) > 0 &&
+                ++l.memoryWaits < kMostMemoryWaits) {
+                ++next;
+                continue;
+            }
+        }
+        const bool making = !l.texture && image.getDataLen() >= kLargeTexture &&
+                            !hasSpare(image.getWidth(), image.getHeight());
+        if (making && !first) break;
+        first = false;
         const int width = std::max(1, image.getWidth());
         const double before = spent();
-        uploadSlice(key, large ? 0 : std::max(1, (1 << 16) / width));
-        if (large) break;
+        uploadSlice(key, making ? 0 : std::max(1, (1 << 16) / width));  // a finished one leaves
+        if (making) break;
         sliceMs = spent() - before;
     }
+    if (maker && turn) maker->letGo();
     return !idle;
 }
 

@@ -51,9 +51,14 @@ public:
     // Large textures let go wait as spares for a new texture of their size (making and freeing
     // one costs a frame several milliseconds). Once a frame: frees the oldest spare when it
     // has waited 300 frames or the spares hold more than three frames' worth (16 MB at least);
-    // a busy frame (pictures going up) frees none.
+    // a busy frame (pictures going up) frees none. With a texture maker installed, spares are
+    // freed on its worker.
     static void trimSpares(bool busyFrame = false);
     static void freeSpares();  // every spare (the GL context is about to go)
+    // Asks the texture maker (when one is installed) for a width x height pixel texture to
+    // wait as a spare, unless one waits or is being made: a screen about to make a large
+    // texture of that size gets it without making its memory. Nothing for small sizes.
+    static void prepare(int width, int height);
     static size_t getSpareMemoryBytes();
     const std::string& getPath() const { return path_; }  // full path of the file, or ""
     bool hasPremultipliedAlpha() const { return true; }
@@ -160,6 +165,8 @@ private:
         std::vector<Delivery> deliveries;
         RefPtr<Texture2D> texture;       // while its rows go up
         int rowsDone = 0;
+        bool memoryAsked = false;        // of the texture maker
+        int memoryWaits = 0;             // frames it waited for it
     };
     TextureCache();
     std::string keyFor(const std::string& name) const;

@@ -118,6 +118,10 @@ void BaseDecorationLayer::hideUi(Node* node) {
     });
 }
 
+void BaseDecorationLayer::prepareSave(const Size& size) {
+    RenderTexture::prepare(int(size.width), int(size.height));
+}
+
 bool BaseDecorationLayer::saveImage(Node* node, const Size& size, const std::string& name) {
     if (!node) return false;
     auto& files = FileUtils::getInstance();

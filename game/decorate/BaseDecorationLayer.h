@@ -53,6 +53,8 @@ public:
     // a failed write keeps the old file and shows a dialog naming the cause. False when not
     // saved (a null node does nothing).
     bool saveImage(engine::Node* node, const engine::Size& size, const std::string& name);
+    // Asks ahead for the picture memory a saveImage of that size will draw into.
+    static void prepareSave(const engine::Size& size);
     // Hides the scale-and-rotate handles on `node` and all its descendants.
     static void hideUi(engine::Node* node);
 

@@ -728,6 +728,7 @@ void CandyBoxDecoration::finish() {
     stillStart_ = StillMark::create(StillMark::Edge::Start);
     if (stillStart_) addChild(stillStart_, 30);
     if (ParticleLayer* cheer = ParticleLayer::create()) addChild(cheer, 30);
+    if (Node* panel = node("cotainer")) prepareSave(panel->getContentSize());
     stillEnd_ = StillMark::create(StillMark::Edge::End);
     if (stillEnd_) addChild(stillEnd_, 31);
     ActionHelper::delayFunc(1.7f, this, [this] { openDialog(); });
@@ -768,6 +769,9 @@ void CandyBoxDecoration::openDialog() {
     shade->onTouchBegan = [](Touch*, Event*) { return true; };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(shade, dialog_);
     StudioLayer* dialog = dialog_;
+    // "next" saves the box and what lies on it.
+    if (Node* box = node("box")) prepareSave(box->getContentSize());
+    if (Node* extras = node("extralayer")) prepareSave(extras->getContentSize());
     auto arrived = [this, dialog] {
         setLayoutsBlocked(false);
         dialog->clickCallback = [this, dialog](Widget* w) { dialogClick(dialog, w); };

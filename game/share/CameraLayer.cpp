@@ -166,6 +166,9 @@ void CameraLayer::saveImage() {
     if (busy_) return;   // a second answer to presses made while the first was asked for
     if (camera->isCameraEnable()) {
         busy_ = true;
+        // The photo's memory is made while the camera takes it.
+        const Size frameSize = photoFrame_->getContentSize();
+        RenderTexture::prepare(int(frameSize.width + 0.5f), int(frameSize.height + 0.5f));
         camera->capture();
         setAllTouches(false);   // until the picture comes back
         // A platform that never answers must not leave the screen without touches.

@@ -37,6 +37,10 @@ public:
         width_ = width;
         height_ = height;
     }
+    // The view's context is current on this thread: the texture maker shares it.
+    std::unique_ptr<engine::WorkerContext> makeWorkerContext() override {
+        return engine::WorkerContext::shareCurrent();
+    }
 
 private:
     int width_, height_;
