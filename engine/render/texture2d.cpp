@@ -491,9 +491,11 @@ bool TextureCache::pump(double budgetMs) {
                 continue;
             }
         }
-        const bool making = !l.texture && image.getDataLen() >= kLargeTexture &&
-                            !hasSpare(image.getWidth(), image.getHeight());
-        if (making && !first) break;
+        // A large picture's first rows go first in a frame too, into memory made ahead: the
+        // driver's first write into a texture from the worker costs several slices.
+        const bool starting = !l.texture && image.getDataLen() >= kLargeTexture;
+        const bool making = starting && !hasSpare(image.getWidth(), image.getHeight());
+        if (starting && !first) break;
         first = false;
         const int width = std::max(1, image.getWidth());
         const double before = spent();
