@@ -14,6 +14,8 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture2d.h"
 
 namespace engine::testing {
 
@@ -45,6 +47,16 @@ protected:
     // Pixel at world point (x, y) (origin bottom-left) of an image read from the frame.
     static Color4B at(const Image& img, int x, int y) {
         return img.getPixel(x, img.getHeight() - 1 - y);
+    }
+    // The frame with `t` drawn stretched over all of it (a fresh frame).
+    Image drawScaled(Texture2D* t) {
+        RefPtr<Sprite> s(Sprite::createWithTexture(t));
+        s->setAnchorPoint({0, 0});
+        s->setScale(float(kW) / t->getPixelsWide(), float(kH) / t->getPixelsHigh());
+        renderer_->beginFrame();
+        s->visit(*renderer_, AffineTransform::IDENTITY);
+        renderer_->endFrame();
+        return frame();
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 

@@ -42,15 +42,6 @@ protected:
         }
         return frames;
     }
-    Image drawScaled(Texture2D* t) {
-        RefPtr<Sprite> s(Sprite::createWithTexture(t));
-        s->setAnchorPoint({0, 0});
-        s->setScale(float(kW) / t->getPixelsWide(), float(kH) / t->getPixelsHigh());
-        renderer_->beginFrame();
-        s->visit(*renderer_, AffineTransform::IDENTITY);
-        renderer_->endFrame();
-        return frame();
-    }
 };
 
 TEST_F(TextureLoadingTest, AWorkerDecodeIsDeliveredOnTheGameThreadInSlices) {

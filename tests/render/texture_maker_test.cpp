@@ -122,20 +122,11 @@ TEST_F(TextureMakerTest, PicturesLoadedInTheBackgroundGoUpIntoTheWorkersTextures
     EXPECT_EQ(maker_->madeCount(), 2u);
     EXPECT_EQ(Texture2D::getSpareMemoryBytes(), 0u);  // the worker's textures were taken
 
-    auto drawn = [&](Texture2D* t) {
-        RefPtr<Sprite> s(Sprite::createWithTexture(t));
-        s->setAnchorPoint({0, 0});
-        s->setScale(float(kW) / t->getPixelsWide(), float(kH) / t->getPixelsHigh());
-        renderer_->beginFrame();
-        s->visit(*renderer_, AffineTransform::IDENTITY);
-        renderer_->endFrame();
-        return frame();
-    };
     TextureMaker::install(nullptr);  // the twin the old way, on the game thread
-    const Image whole = drawn(cache.addImage(path("twin.png")));
+    const Image whole = drawScaled(cache.addImage(path("twin.png")));
     TextureMaker::install(maker_.get());
     for (Texture2D* t : delivered) {
-        const Image background = drawn(t);
+        const Image background = drawScaled(t);
         ASSERT_EQ(background.getDataLen(), whole.getDataLen());
         EXPECT_TRUE(std::equal(background.getData(),
                                background.getData() + background.getDataLen(), whole.getData()));
